@@ -1,0 +1,50 @@
+# make         build everything into build/
+# make test    build and run every test (installs prerequisites when missing)
+# make run     build and start the panel on the virtual card
+# make bench   build and print the benchmarks
+# make clean   remove build/ (the Wine prefix included)
+SHELL := /bin/bash
+OUT   := $(CURDIR)/build
+JOBS  ?= $(shell nproc)
+WERROR := $(if $(CI),ON,OFF)
+GEN   := -G Ninja
+
+.PHONY: all build setup native native-san win test run bench clean
+all: build
+
+setup:
+	@bash tools/setup.sh
+
+# Native, optimised: libxpack (needed by the Windows build) and benchmarks.
+native: setup
+	@cmake -S . -B $(OUT)/native $(GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DSUITE_OUT=$(OUT) -DSUITE_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(OUT)/native -j $(JOBS)
+
+# Native, clang with AddressSanitizer + UndefinedBehaviorSanitizer, and fuzzers.
+native-san: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(OUT)/native-san $(GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DSUITE_OUT=$(OUT) -DSUITE_WERROR=$(WERROR) -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON >/dev/null
+	@cmake --build $(OUT)/native-san -j $(JOBS)
+
+# Windows x64: the programs, the virtual card, the tools and the tests.
+win: native
+	@cmake -S . -B $(OUT)/win $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DSUITE_OUT=$(OUT) -DSUITE_WERROR=$(WERROR) -DLIBXPACK=$(OUT)/tools/libxpack >/dev/null
+	@cmake --build $(OUT)/win -j $(JOBS)
+
+build: native native-san win
+
+test: build
+	@SUITE_OUT=$(OUT) bash tools/test.sh
+
+run: build
+	@SUITE_OUT=$(OUT) bash tools/run.sh
+
+bench: native
+	@SUITE_OUT=$(OUT) bash tools/bench-libx.sh
+
+clean:
+	@-SUITE_OUT=$(OUT) bash tools/wine/prefix.sh --stop
+	rm -rf $(OUT)

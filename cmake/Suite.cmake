@@ -1,0 +1,106 @@
+# Build conventions shared by every folder.
+
+set(SUITE_OUT "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+    "Root of the fixed output places: dist/, sim/, tools/")
+option(SUITE_WERROR   "Treat warnings as errors (CI)" OFF)
+option(SUITE_SANITIZE "Native only: AddressSanitizer + UndefinedBehaviorSanitizer" OFF)
+option(SUITE_FUZZ     "Native clang only: build the libFuzzer targets" OFF)
+set(SUITE_FUZZ_SECONDS 20 CACHE STRING "Length of each fuzz smoke test in seconds")
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-Wall -Wextra)
+  if(SUITE_WERROR)
+    add_compile_options(-Werror)
+  endif()
+endif()
+
+if(WIN32)
+  # Unicode Win32 throughout; keep the headers lean.
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                          _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  set(SUITE_WINEPREFIX "${SUITE_OUT}/wineprefix" CACHE PATH "Wine prefix of this build")
+  configure_file(${CMAKE_SOURCE_DIR}/tools/wine/wine-run.in
+                 ${CMAKE_BINARY_DIR}/wine-run @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+elseif(SUITE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+enable_testing()
+include(GoogleTest)
+
+# Places: what ships, the virtual card, helper tools.
+function(suite_ship target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_OUT}/dist)
+endfunction()
+
+function(suite_sim target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${SUITE_OUT}/sim
+    LIBRARY_OUTPUT_DIRECTORY ${SUITE_OUT}/sim
+    PREFIX "")
+endfunction()
+
+function(suite_tool target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_OUT}/tools)
+endfunction()
+
+# suite_gtest(NAME SOURCES ... [LIBS ...] [PORTABLE] [ENV VAR=VALUE ...] [SERIAL])
+# A GoogleTest executable. Under the Windows build it runs through Wine; with
+# PORTABLE it is also built and run natively under the sanitizers.
+function(suite_gtest name)
+  cmake_parse_arguments(T "PORTABLE;SERIAL" "" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT WIN32 AND NOT T_PORTABLE)
+    return()
+  endif()
+  if(NOT WIN32 AND NOT SUITE_SANITIZE)
+    return()   # the optimised native build carries tools and benchmarks only
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  set(props ENVIRONMENT "SUITE_OUT=${SUITE_OUT};${T_ENV}")
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ${props})
+endfunction()
+
+# suite_fuzz(NAME SOURCES ... [LIBS ...]): a libFuzzer target plus a smoke test
+# that runs it for SUITE_FUZZ_SECONDS on its seed corpus.
+function(suite_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(WIN32 OR NOT SUITE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  add_test(NAME fuzz.${name}
+           COMMAND ${CMAKE_COMMAND} -E env
+                   sh -c "mkdir -p '${corpus}' && exec \"$0\" -max_total_time=${SUITE_FUZZ_SECONDS} -print_final_stats=1 '${corpus}' ${F_CORPUS}"
+                   $<TARGET_FILE:${name}>)
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz
+                       TIMEOUT 600)
+endfunction()
+
+# suite_e2e(NAME SCRIPT [ENV ...]): an end-to-end test, a bash script that
+# drives programs under Wine on a virtual display of its own.
+function(suite_e2e name script)
+  cmake_parse_arguments(E "" "" "ENV" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  add_test(NAME e2e.${name} COMMAND bash ${script})
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300
+    ENVIRONMENT "SUITE_OUT=${SUITE_OUT};SUITE_SOURCE=${CMAKE_SOURCE_DIR};SUITE_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run;WINEPREFIX=${SUITE_WINEPREFIX};${E_ENV}")
+endfunction()
+
+# The native packer the Windows build runs to make payloads.
+set(LIBXPACK "${SUITE_OUT}/tools/libxpack" CACHE FILEPATH "Native libxpack command")

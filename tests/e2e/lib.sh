@@ -1,0 +1,90 @@
+# Sourced by end-to-end tests and scripts: virtual displays, programs under
+# Wine, windows, screenshots. Everything started here is ended by its PID.
+#
+#   vdisplay_start            Xvfb on a free display number + openbox; exports DISPLAY
+#   vdisplay_stop             ends both
+#   wine_start EXE [ARGS]     starts EXE under Wine in the background; prints its PID
+#   wait_window TITLE [SECS]  waits for a visible top-level window titled exactly
+#                             TITLE; prints its X window id
+#   screenshot FILE           PNG of the whole virtual screen
+#   end_pid PID               ends one process started here, and waits for it
+
+_e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../tools/wine/env.sh
+. "$_e2e_dir/../../tools/wine/env.sh"
+
+VDISPLAY_XVFB_PID=
+VDISPLAY_WM_PID=
+
+vdisplay_start()
+{
+  local fifo geometry=${VDISPLAY_GEOMETRY:-1600x1000x24}
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  VDISPLAY_XVFB_PID=$!
+  local number
+  if ! read -r -t 20 number <"$fifo"; then
+    rm -f "$fifo"; echo "vdisplay: Xvfb did not start" >&2; return 1
+  fi
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  openbox >/dev/null 2>&1 &
+  VDISPLAY_WM_PID=$!
+  # Ready once the window manager owns the screen.
+  local i
+  for i in $(seq 50); do
+    xdotool search --class openbox >/dev/null 2>&1 && break
+    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  return 0
+}
+
+vdisplay_stop()
+{
+  [ -n "$VDISPLAY_WM_PID" ] && kill "$VDISPLAY_WM_PID" 2>/dev/null
+  [ -n "$VDISPLAY_XVFB_PID" ] && kill "$VDISPLAY_XVFB_PID" 2>/dev/null
+  [ -n "$VDISPLAY_XVFB_PID" ] && wait "$VDISPLAY_XVFB_PID" 2>/dev/null
+  VDISPLAY_WM_PID= VDISPLAY_XVFB_PID=
+  return 0
+}
+
+wine_start()
+{
+  local log=${WINE_START_LOG:-/dev/null}
+  "$WINE64" "$@" >>"$log" 2>&1 </dev/null &
+  echo $!
+}
+
+wait_window()
+{
+  local title=$1 seconds=${2:-20} id i
+  for i in $(seq $((seconds * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "wait_window: no window titled '$title' after ${seconds}s" >&2
+  return 1
+}
+
+screenshot()
+{
+  mkdir -p "$(dirname "$1")"
+  import -window root "$1"
+}
+
+end_pid()
+{
+  local pid=$1 i
+  kill "$pid" 2>/dev/null || return 0
+  for i in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  # Wine may ignore SIGTERM; the server cleans up after a killed process.
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 0
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Measures libx against zlib and memcpy on 16 MB of real Windows executables
+# (Wine's own 64-bit DLLs), and compares packed sizes with gzip -9 and xz -9.
+set -euo pipefail
+out=${SUITE_OUT:-build}
+corpus=$out/bench/corpus.bin
+mkdir -p "$out/bench"
+if [ ! -s "$corpus" ]; then
+  find /usr/lib/x86_64-linux-gnu/wine/x86_64-windows -name '*.dll' -size +100k | sort |
+    xargs cat | head -c $((16 * 1024 * 1024)) > "$corpus"
+fi
+echo "corpus: $corpus ($(stat -c %s "$corpus") bytes)"
+LIBX_BENCH_CORPUS=$corpus "$out/tools/libx_bench" --benchmark_min_time=1
+printf '%-10s %12s\n' tool bytes
+printf '%-10s %12s\n' input "$(stat -c %s "$corpus")"
+printf '%-10s %12s\n' libx "$("$out/tools/libxpack" encode "$corpus" /dev/stdout | wc -c)"
+printf '%-10s %12s\n' 'gzip -9' "$(gzip -9 -c "$corpus" | wc -c)"
+printf '%-10s %12s\n' 'xz -9' "$(xz -9 -c "$corpus" | wc -c)"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Creates this build's Wine prefix once and starts a persistent Wine server
+# for it, warmed up, so later programs start in about 0.1 s.
+#   prefix.sh          create if missing, start the server
+#   prefix.sh --stop   end the server
+set -euo pipefail
+. "$(dirname "$0")/env.sh"
+
+if [ "${1:-}" = --stop ]; then
+  "$WINESERVER" -k 2>/dev/null || true
+  exit 0
+fi
+
+if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
+  echo "wine: creating prefix $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  "$WINESERVER" -p 2>/dev/null || true
+  DISPLAY= "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+
+  [ -d "$WINEPREFIX/drive_c/windows/system32" ] || { echo "wine: prefix creation failed" >&2; exit 1; }
+  touch "$WINEPREFIX/.suite-ready"
+fi
+
+# Persistent server; the warm-up's output must not hold the caller's pipes.
+"$WINESERVER" -p 2>/dev/null || true   # already running is fine
+DISPLAY= "$WINE64" wineboot >/dev/null 2>&1 </dev/null || true
