@@ -7,7 +7,7 @@ corpus=$out/bench/corpus.bin
 mkdir -p "$out/bench"
 if [ ! -s "$corpus" ]; then
   find /usr/lib/x86_64-linux-gnu/wine/x86_64-windows -name '*.dll' -size +100k | sort |
-    xargs cat | head -c $((16 * 1024 * 1024)) > "$corpus"
+    xargs cat | head -c $((16 * 1024 * 1024)) > "$corpus" || true   # head closes the pipe early
 fi
 echo "corpus: $corpus ($(stat -c %s "$corpus") bytes)"
 LIBX_BENCH_CORPUS=$corpus "$out/tools/libx_bench" --benchmark_min_time=1
