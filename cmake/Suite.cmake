@@ -46,6 +46,9 @@ function(suite_sim target)
 endfunction()
 
 function(suite_tool target)
+  if(SUITE_SANITIZE)
+    return()   # instrumented copies stay in their own tree
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_OUT}/tools)
 endfunction()
 
