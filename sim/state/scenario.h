@@ -1,0 +1,17 @@
+// Scenario files: plain text, one "key = value" per line, '#' starts a
+// comment. Applying one resets the machine first. Portable.
+#pragma once
+
+#include <string>
+
+#include "machine_state.h"
+
+namespace vgpu {
+
+// Resets `state` and applies every line of `text`; on the first bad line
+// returns false with "line N: reason" in `error` (the state is then partly
+// applied; callers load into a scratch copy or reload).
+bool ApplyScenarioText(State& state, const std::string& name, const std::string& text,
+                       std::string* error);
+
+} // namespace vgpu
