@@ -1,0 +1,46 @@
+// Clocks, P-states, voltage and overclock offsets. Clocks in MHz (domain 0
+// graphics, 4 memory), voltages in mV. Failure values as noted (0 unless said).
+#pragma once
+
+#include <cstdint>
+
+// P-states 2.0
+int GetPstates20NvAPI(int gpu, int domain, int pstate, int kind);   // 0 delta, 2 min, 3 max, 8/9 frequency
+int SetPstates20NvAPI(int gpu, int domain, int pstate, int deltaMHz);
+int GetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int kind);  // 0 delta, 1 voltage, 2 min, 3 max
+int SetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int deltaMV);
+int GetPstates20VoltageMaxNvAPI(int gpu, int domain, int kind);     // over-voltage: 0 delta, 2 min, 3 max
+int SetPstates20VoltageMaxNvAPI(int gpu, int domain, int mV);
+
+// VF curve
+int clientClkInfo(int gpu, int domain, int ignored, int kind);      // 2 min, 3 max offset; 6 first, 7 last point
+int clientClkControl(int gpu, int point);                           // offset of one point, MHz
+int clientClkVfPointOffset(int gpu, int point, int offsetMHz);      // 0 success, 1 failure
+
+// Writes offsetMHz into every VF point of a domain, last point first,
+// skipping points already at the offset. A failing point does not stop the
+// walk. Runs on the clock-offset worker.
+struct VfDomainOffsetResult {
+    int written;                     // points sent successfully
+    int failed;                      // points the driver refused (or not writable)
+};
+VfDomainOffsetResult SetVfDomainOffset(int gpu, int domain, int offsetMHz);
+
+// Voltage boost
+int getPercentOV(int gpu);                                          // 0-255; -1 on failure
+int modify_pctov(int gpu, int percent);                             // -1 set failed; 255 read-back failed
+
+// Legacy performance levels and P-state tables
+int GetClockNvAPI(int gpu, int domain, int level, int kind);
+int SetClockNvAPI(int gpu, int domain, int level, int mhz);
+int GetPstatesLevelNvAPI(int gpu);
+int GetPstatesClockNvAPI(int gpu, int pstate, int domain);
+int GetPstatesVoltageNvAPI(int gpu, int pstate, int domain);
+
+// Which interface generation carries a clock domain's overclock.
+enum class ClockGeneration { VfCurve, Pstates20, Legacy };
+ClockGeneration ChooseClockGeneration(int gpu, int domain);
+
+// Which control carries the voltage boost.
+enum class VoltageControl { BoostPercent, Pstates20BaseDelta, None };
+VoltageControl ChooseVoltageControl(int gpu);

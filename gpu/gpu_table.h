@@ -1,0 +1,48 @@
+// The process-wide GPU handle table, and the conventions every wrapper
+// follows: status checking and the one-shot debug-mode warning.
+#pragma once
+
+#include <cstdint>
+
+#include "nvapi_binding.h"
+
+constexpr int kMaxGpus = 128;
+
+// Binds the driver, calls NvAPI_Initialize and fills the table: display GPUs
+// first, then compute-mode GPUs. Returns the GPU count; 0 when the DLL is
+// missing or the driver fails to start. Calling it again rebuilds the table.
+uint32_t InitializeNvAPI();
+
+// Empties the table and unloads the driver binding (end of the program).
+void ShutdownNvAPI();
+
+uint32_t GetGpuCount();
+
+// The handle of a GPU index, or nullptr for an index without a GPU.
+NvPhysicalGpuHandle GetGpuHandle(int gpu);
+
+// The single point that recognises a failed driver call: 0 for status 0, 1
+// otherwise. signature names the calling wrapper; the last failure of the
+// calling thread is kept for support output.
+int CheckNvStatus(gpurec::NvStatus status, const char* signature);
+
+struct NvFailure {
+    gpurec::NvStatus status;
+    const char* signature;           // nullptr when nothing has failed yet
+};
+NvFailure LastNvFailure();
+
+// After a set call of the overclock wrappers: 1 for the debug-mode refusal
+// (-217), shown to the user once until ArmDebugModeWarning re-arms it; 0 for
+// any other status.
+int CheckDebugModeStatus(gpurec::NvStatus status, const char* signature);
+void ArmDebugModeWarning(int flag);
+
+// Shows the debug-mode warning; defaults to a message box. Tests put their
+// own in place (nullptr restores the default).
+using DebugModeBoxFn = void (*)(const wchar_t* text, const wchar_t* caption);
+void SetDebugModeBox(DebugModeBoxFn box);
+
+// Texts of the warning, as shown.
+extern const wchar_t kDebugModeCaption[];
+extern const wchar_t kDebugModeText[];
