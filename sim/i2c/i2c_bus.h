@@ -45,4 +45,9 @@ void Dump(const void* block, EmitKey emit, void* context);
 // Carries one transfer; nowMs is the machine's simulated time.
 int Carry(void* block, const Transfer& transfer, uint64_t nowMs);
 
+// Copies bytes of the current controller's flash (main array 0x0000-0x7FFF,
+// information page 0x1FF00000-0x1FF003FF). False when there is no current
+// controller or the range leaves the flash.
+bool ReadFlash(const void* block, uint32_t address, uint8_t* out, size_t length);
+
 } // namespace vgpu::i2c
