@@ -1,0 +1,109 @@
+#include "app_settings.h"
+
+#include "reg_key.h"
+#include "settings_store.h"
+#include "settings_text.h"
+
+namespace settings {
+namespace {
+
+bool IsOne(const wchar_t* company, const wchar_t* app, const wchar_t* name)
+{
+    return ReadAppInt(company, app, name, 0) == 1;
+}
+
+} // namespace
+
+int ReadAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,
+               int defaultValue)
+{
+    RegKey key;
+    if (OpenAppKey(key.Receive(), company, app) != 0)
+        return defaultValue;
+    wchar_t text[kNumberValueCount];
+    DWORD size = sizeof(text);
+    int32_t value = defaultValue;
+    if (QueryTextValue(key.Get(), name, text, &size) != 0 || !ParseIntText(text, value))
+        return defaultValue;
+    return value;
+}
+
+int WriteAppText(const wchar_t* company, const wchar_t* app, const wchar_t* name,
+                 const wchar_t* text)
+{
+    RegKey key;
+    if (OpenAppKey(key.Receive(), company, app) != 0)
+        return 1;
+    return SetTextValue(key.Get(), name, text);
+}
+
+int WriteAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,
+                int value)
+{
+    wchar_t text[kNumberTextCount];
+    FormatIntText(value, text);
+    return WriteAppText(company, app, name, text);
+}
+
+bool IsAutorunOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"Autorun");
+}
+
+int ReadRefreshSeconds(const wchar_t* company, const wchar_t* app)
+{
+    const int seconds = ReadAppInt(company, app, L"Interval", 3);
+    return seconds < 1 ? 3 : seconds;
+}
+
+bool IsFahrenheit(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"TemperatureUnit");
+}
+
+bool AreToolTipsOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"ToolTips");
+}
+
+bool IsRestoreOnQuitOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"QuitState");
+}
+
+int ReadWarnMsgFlags(const wchar_t* company, const wchar_t* app)
+{
+    return ReadAppInt(company, app, L"WarnMsg", 0);
+}
+
+int ReadMeterMode(const wchar_t* company, const wchar_t* app)
+{
+    return ReadAppInt(company, app, L"MeterMode", 0);
+}
+
+bool IsBaseModeOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"BaseMode");
+}
+
+bool IsBoostModeOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"BoostMode");
+}
+
+bool IsFrameRateMonitorOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"FvSDK");
+}
+
+bool IsDesktopPanelOn(const wchar_t* company, const wchar_t* app)
+{
+    return IsOne(company, app, L"Q-VISTA");
+}
+
+bool IsFanSwapDisabled(const wchar_t* company, const wchar_t* app)
+{
+    return ReadAppInt(company, app, L"FanSwap", 0) > 0;
+}
+
+} // namespace settings
