@@ -57,6 +57,15 @@ bool ApplyCurrentKey(BusState& bus, const char* key, const char* value) {
         PowerCycleCurrent(bus);
         return true;
     }
+    if (!std::strcmp(key, "led.version")) {
+        // "2.4": the factory firmware of model 240.
+        if (!value || std::strlen(value) != 3 || value[1] != '.' || value[0] < '1' || value[0] > '9' ||
+            value[2] < '0' || value[2] > '9')
+            return false;
+        InstallFactoryFirmware(bus, static_cast<uint16_t>((value[0] - '0') * 100 + (value[2] - '0') * 10));
+        PowerCycleCurrent(bus);
+        return true;
+    }
     if (!std::strcmp(key, "led.variant")) {
         if (!ParseNumber(value, 0, 31, &v)) return false;
         c.variant = static_cast<uint8_t>(v);

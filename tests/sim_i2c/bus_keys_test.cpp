@@ -18,7 +18,8 @@ TEST(BusKeys, RefusesBadValuesAndKeysOfAbsentDevices) {
         {"current", "led.letters", "ABCDE", true}, {"current", "led.sync.state", "128", false},
         {"current", "led.sync.state", "3", true},  {"current", "loader.fault", "flash", false},
         {"current", "loader.fault", "verify", true}, {"current", "loader.silent", "2", false},
-        {"current", "led.code", "2506", false},    {"current", "legacy.version", "2.1", false},
+        {"current", "led.code", "2506", false},    {"current", "led.version", "2.4", true},
+        {"current", "led.version", "0.4", false},  {"current", "led.version", "24", false},    {"current", "legacy.version", "2.1", false},
         {"legacy", "legacy.version", "2.10", false}, {"legacy", "legacy.version", " 1.", true},
         {"legacy", "legacy.awake", "yes", false},  {"legacy", "led.model", "250", false},
     };
