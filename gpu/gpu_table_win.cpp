@@ -1,0 +1,96 @@
+// The GPU handle table, status checking and the debug-mode warning.
+#include "gpu_table.h"
+
+#include "nv_records_info.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+using gpurec::NvStatus;
+
+namespace {
+
+NvPhysicalGpuHandle g_handles[kMaxGpus];
+uint32_t g_count = 0;
+
+// Starts set: the first refusal of a run is shown.
+std::atomic<bool> g_debugWarningArmed{true};
+
+void ShowDebugModeBox(const wchar_t* text, const wchar_t* caption) {
+    MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONWARNING);
+}
+std::atomic<DebugModeBoxFn> g_debugBox{&ShowDebugModeBox};
+
+thread_local NvFailure t_lastFailure{0, nullptr};
+
+void AppendEnumeration(uint32_t id) {
+    NvPhysicalGpuHandle list[gpurec::kMaxEnumGpus] = {};
+    uint32_t found = 0;
+    NvStatus status = NvApiCall(id, static_cast<NvPhysicalGpuHandle*>(list), &found);
+    if (CheckNvStatus(status, "unsigned int __cdecl InitializeNvAPI(void)") != 0)
+        return;
+    if (found > gpurec::kMaxEnumGpus)
+        found = gpurec::kMaxEnumGpus;
+    for (uint32_t i = 0; i < found && g_count < kMaxGpus; ++i)
+        if (list[i])
+            g_handles[g_count++] = list[i];
+}
+
+} // namespace
+
+const wchar_t kDebugModeCaption[] = L"NVIDIA Control Panel - Debug Mode";
+const wchar_t kDebugModeText[] =
+    L"GPU is in \"Debug Mode\", overclock(OC) is NOT allowed.\nTo exit the \"Debug Mode\", please uncheck the "
+    L"option in\n\n NVIDIA Control Panel -> Help -> Debug Mode\n";
+
+uint32_t InitializeNvAPI() {
+    for (auto& h : g_handles)
+        h = nullptr;
+    g_count = 0;
+    if (!LoadNvAPI())
+        return 0;
+    if (CheckNvStatus(NvApiCall(nvid::kInitialize), "unsigned int __cdecl InitializeNvAPI(void)") != 0)
+        return 0;
+    AppendEnumeration(nvid::kEnumPhysicalGPUs);
+    AppendEnumeration(nvid::kEnumTCCPhysicalGPUs);
+    return g_count;
+}
+
+void ShutdownNvAPI() {
+    for (auto& h : g_handles)
+        h = nullptr;
+    g_count = 0;
+    UnloadNvAPI();
+}
+
+uint32_t GetGpuCount() { return g_count; }
+
+NvPhysicalGpuHandle GetGpuHandle(int gpu) {
+    if (gpu < 0 || static_cast<uint32_t>(gpu) >= g_count)
+        return nullptr;
+    return g_handles[gpu];
+}
+
+int CheckNvStatus(NvStatus status, const char* signature) {
+    if (status == gpurec::kNvOk)
+        return 0;
+    t_lastFailure = NvFailure{status, signature};
+    return 1;
+}
+
+NvFailure LastNvFailure() { return t_lastFailure; }
+
+int CheckDebugModeStatus(NvStatus status, const char* /*signature*/) {
+    if (status != gpurec::kNvDebugMode)
+        return 0;
+    // exchange: the clock-offset worker and the main thread may both be
+    // refused at once, and the user is told once.
+    if (g_debugWarningArmed.exchange(false))
+        g_debugBox.load()(kDebugModeText, kDebugModeCaption);
+    return 1;
+}
+
+void ArmDebugModeWarning(int flag) { g_debugWarningArmed.store(flag != 0); }
+
+void SetDebugModeBox(DebugModeBoxFn box) { g_debugBox.store(box ? box : &ShowDebugModeBox); }

@@ -1,0 +1,113 @@
+// The VF curve: per-point frequency offsets of each clock domain.
+#include <memory>
+
+#include "clock_records.h"
+#include "clocks.h"
+#include "driver_calls.h"
+
+using namespace gpurec;
+
+namespace {
+
+// clientClkInfoGet: clock domains, then VF points; either failing fails both.
+std::unique_ptr<CLIENT_CLK_INFO> ReadClkInfo(NvPhysicalGpuHandle h, const char* signature) {
+    static const uint32_t kDomainVersions[] = {kClockDomainsInfoV1};
+    static const uint32_t kPointVersions[] = {kVfPointsInfoV1};
+    auto info = std::make_unique<CLIENT_CLK_INFO>();
+    if (CheckNvStatus(gpucall::QueryRecord(nvid::kClockDomainsInfo, h, &info->domains, kDomainVersions),
+                      signature) != 0)
+        return nullptr;
+    if (CheckNvStatus(gpucall::QueryRecord(nvid::kVfPointsInfo, h, &info->points, kPointVersions), signature) != 0)
+        return nullptr;
+    return info;
+}
+
+// The control record for the points of mask.
+std::unique_ptr<VfPointsControl> ReadControl(NvPhysicalGpuHandle h, const uint8_t mask[32], const char* signature) {
+    static const uint32_t kVersions[] = {kVfPointsControlV2};
+    auto control = std::make_unique<VfPointsControl>();
+    NvStatus status = gpucall::QueryRecordPrepared(nvid::kVfPointsControlGet, h, control.get(), kVersions,
+                                                   [&](VfPointsControl* c) { std::memcpy(c->mask, mask, 32); });
+    if (CheckNvStatus(status, signature) != 0)
+        return nullptr;
+    return control;
+}
+
+// Reads the point's control alone, writes the offset and sends it. 0 success.
+int WritePoint(NvPhysicalGpuHandle h, int point, int offsetMHz, const char* signature) {
+    uint8_t mask[32] = {};
+    SetVfPointMask(mask, point);
+    auto control = ReadControl(h, mask, signature);
+    if (!control)
+        return 1;
+    control->point[point].offsetKHz = offsetMHz * 1000;
+    NvStatus status = NvApiCall(nvid::kVfPointsControlSet, h, control.get());
+    if (CheckDebugModeStatus(status, signature) != 0)
+        return 1;
+    return CheckNvStatus(status, signature);
+}
+
+} // namespace
+
+int clientClkInfo(int gpu, int domain, int /*ignored*/, int kind) {
+    NvPhysicalGpuHandle h = GetGpuHandle(gpu);
+    if (!h)
+        return 0;
+    auto info = ReadClkInfo(h, "int __cdecl clientClkInfo(int,int,int,int)");
+    return info ? ClockDomainValue(*info, domain, kind) : 0;
+}
+
+int clientClkControl(int gpu, int point) {
+    const char* sig = "int __cdecl clientClkControl(int,int)";
+    NvPhysicalGpuHandle h = GetGpuHandle(gpu);
+    if (!h)
+        return 0;
+    auto info = ReadClkInfo(h, sig);
+    if (!info)
+        return 0;
+    auto control = ReadControl(h, info->points.mask, sig);
+    int offset = 0;
+    if (!control || !VfPointOffsetMHz(*info, *control, point, &offset))
+        return 0;
+    return offset;
+}
+
+int clientClkVfPointOffset(int gpu, int point, int offsetMHz) {
+    const char* sig = "int __cdecl clientClkVfPointOffset(int,int,int)";
+    NvPhysicalGpuHandle h = GetGpuHandle(gpu);
+    if (!h)
+        return 1;
+    auto info = ReadClkInfo(h, sig);
+    if (!info || !VfPointWritable(*info, point))
+        return 1;
+    return WritePoint(h, point, offsetMHz, sig);
+}
+
+VfDomainOffsetResult SetVfDomainOffset(int gpu, int domain, int offsetMHz) {
+    const char* sig = "int __cdecl clientClkVfPointOffset(int,int,int)";
+    VfDomainOffsetResult result{0, 0};
+    NvPhysicalGpuHandle h = GetGpuHandle(gpu);
+    if (!h)
+        return result;
+    // One description and one control read for the whole domain; then one
+    // control read and write per point that differs.
+    auto info = ReadClkInfo(h, sig);
+    if (!info)
+        return result;
+    auto control = ReadControl(h, info->points.mask, sig);
+    if (!control)
+        return result;
+    int first = ClockDomainValue(*info, domain, 6);
+    int last = ClockDomainValue(*info, domain, 7);
+    for (int point = last; point >= first; --point) {
+        int current = 0;
+        VfPointOffsetMHz(*info, *control, point, &current);   // unknown points read as 0, as clientClkControl
+        if (current == offsetMHz)
+            continue;
+        if (VfPointWritable(*info, point) && WritePoint(h, point, offsetMHz, sig) == 0)
+            ++result.written;
+        else
+            ++result.failed;
+    }
+    return result;
+}
