@@ -25,7 +25,7 @@ GameFigures SampleGame(const GameSettings& game, int gameIndex, uint64_t nowMs) 
     double total = 0.0;
     // One second of frames; at least one frame even for a game slower than 1 fps.
     while (total < 1000.0 || times.empty()) {
-        const double u = (Next(seed) / 2147483648.0) - 1.0;   // -1 .. 1
+        const double u = (Next(seed) / 1073741824.0) - 1.0;   // 31 bits: -1 .. 1
         const double t = meanMs * (1.0 + spread * u);
         times.push_back(t);
         total += t;
