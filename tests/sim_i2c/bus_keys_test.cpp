@@ -7,7 +7,7 @@ namespace {
 
 using test::Bus;
 
-TEST(BusKeys, RefusesBadValuesAndKeysOfAbsentDevices) {
+TEST(SimI2cBusKeys, RefusesBadValuesAndKeysOfAbsentDevices) {
     struct Case { const char* kind; const char* key; const char* value; bool accepted; };
     const Case cases[] = {
         {"none", "led.kind", "rgb", false},        {"none", "led.model", "250", false},
@@ -27,11 +27,13 @@ TEST(BusKeys, RefusesBadValuesAndKeysOfAbsentDevices) {
         Bus bus;
         ASSERT_TRUE(bus.Set("led.kind", c.kind));
         EXPECT_EQ(bus.Set(c.key, c.value), c.accepted) << c.kind << " " << c.key << "=" << c.value;
-        if (c.accepted) EXPECT_EQ(bus.Get(c.key), c.value) << c.key;
+        if (c.accepted) {
+            EXPECT_EQ(bus.Get(c.key), c.value) << c.key;
+        }
     }
 }
 
-TEST(BusKeys, DumpListsTheKeysOfThePresentDevice) {
+TEST(SimI2cBusKeys, DumpListsTheKeysOfThePresentDevice) {
     Bus bus;
     EXPECT_EQ(bus.Keys().size(), 1u);
     ASSERT_TRUE(bus.Set("led.kind", "current"));

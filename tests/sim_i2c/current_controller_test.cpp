@@ -9,7 +9,7 @@ namespace {
 using test::Bus;
 using test::Bytes;
 
-class CurrentController : public ::testing::Test {
+class SimI2cCurrentController : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(bus.Set("led.kind", "current")); }
     int Write(uint8_t reg, const Bytes& data) { return bus.Write(0x92, reg, data); }
@@ -24,7 +24,7 @@ protected:
     Bus bus;
 };
 
-TEST_F(CurrentController, IdentificationBlockCarriesVariantLettersAndModel) {
+TEST_F(SimI2cCurrentController, IdentificationBlockCarriesVariantLettersAndModel) {
     ASSERT_TRUE(bus.Set("led.model", "250"));
     ASSERT_TRUE(bus.Set("led.variant", "6"));
     const Bytes id = Read(0xF0, 16);
@@ -41,7 +41,7 @@ TEST_F(CurrentController, IdentificationBlockCarriesVariantLettersAndModel) {
     EXPECT_EQ(Read(0xF6, 1)[0], 'M');
 }
 
-TEST_F(CurrentController, SyncRegisterTakesOnlyTheInhibitBitFromTheHost) {
+TEST_F(SimI2cCurrentController, SyncRegisterTakesOnlyTheInhibitBitFromTheHost) {
     ASSERT_TRUE(bus.Set("led.sync.state", "3"));
     EXPECT_EQ(Read(0xEF, 1)[0], 3);
     ASSERT_EQ(Write(0xEF, {0x80}), kOk);
@@ -54,7 +54,7 @@ TEST_F(CurrentController, SyncRegisterTakesOnlyTheInhibitBitFromTheHost) {
     EXPECT_EQ(bus.Get("led.sync.inhibit"), "1");
 }
 
-TEST_F(CurrentController, LightingRegistersHoldWhatWasWritten) {
+TEST_F(SimI2cCurrentController, LightingRegistersHoldWhatWasWritten) {
     // Static colour, then a twinkle (colours A and B in one write), then
     // the block table and a dual-colour command.
     ASSERT_EQ(Write(0xE0, {0x00}), kOk);
@@ -76,7 +76,7 @@ TEST_F(CurrentController, LightingRegistersHoldWhatWasWritten) {
     EXPECT_EQ(bus.Get("led.effect"), "050404");
 }
 
-TEST_F(CurrentController, BreathingBlockWrittenOneRegisterAtATime) {
+TEST_F(SimI2cCurrentController, BreathingBlockWrittenOneRegisterAtATime) {
     const Bytes block = {0x22, 0x01, 0xFF, 0x00, 0xFF, 0x00, 100, 0, 100, 0, 0, 0,
                          0x45, 0xC8, 0x00, 100, 0, 0, 0, 0, 0, 0};
     for (size_t i = 0; i < block.size(); ++i) ASSERT_EQ(Write(static_cast<uint8_t>(0x60 + i), {block[i]}), kOk);
@@ -85,7 +85,7 @@ TEST_F(CurrentController, BreathingBlockWrittenOneRegisterAtATime) {
     EXPECT_EQ(Read(0x60, 22), block);
 }
 
-TEST_F(CurrentController, DynamicLightingSegmentsSetTheirLamps) {
+TEST_F(SimI2cCurrentController, DynamicLightingSegmentsSetTheirLamps) {
     Bytes colours = {36};
     for (uint8_t lamp = 0; lamp < 12; ++lamp) colours.insert(colours.end(), {lamp, 0x10, 0x20});
     ASSERT_EQ(Write(0xF2, {0x04, 0x0E, 12, 12, 0x80}), kOk);
@@ -100,7 +100,7 @@ TEST_F(CurrentController, DynamicLightingSegmentsSetTheirLamps) {
     EXPECT_EQ(lamps.substr(24 * 6, 6), "AABBCC");
 }
 
-TEST_F(CurrentController, SaveSequenceStoresTheLightingInFlash) {
+TEST_F(SimI2cCurrentController, SaveSequenceStoresTheLightingInFlash) {
     ASSERT_EQ(Write(0x60, {0x01}), kOk);
     ASSERT_EQ(Write(0x6C, {1, 2, 3, 50}), kOk);
     ASSERT_EQ(Write(0xE0, {0x01, 0, 4, 30}), kOk);
@@ -124,7 +124,7 @@ TEST_F(CurrentController, SaveSequenceStoresTheLightingInFlash) {
     EXPECT_EQ(bus.Get("led.mode"), "normal");
 }
 
-TEST_F(CurrentController, OnlyPortOneAndItsOwnAddressesAnswer) {
+TEST_F(SimI2cCurrentController, OnlyPortOneAndItsOwnAddressesAnswer) {
     Bytes out;
     EXPECT_EQ(bus.Read(0x92, 0xF0, 16, &out, 0), kNoAck);
     EXPECT_EQ(bus.Read(0x92, 0xF0, 16, &out, 2), kNoAck);
@@ -137,7 +137,7 @@ TEST_F(CurrentController, OnlyPortOneAndItsOwnAddressesAnswer) {
     EXPECT_EQ(std::string(out.begin(), out.end()), "ORXA");
 }
 
-TEST(EmptyBus, NothingAnswers) {
+TEST(SimI2cEmptyBus, NothingAnswers) {
     Bus bus;
     Bytes out;
     for (uint8_t address : {0x92, 0xB2, 0x10}) {

@@ -8,7 +8,7 @@
 namespace vgpu::i2c {
 namespace {
 
-TEST(FirmwareImage, CrcIsXmodem) {
+TEST(SimI2cFirmwareImage, CrcIsXmodem) {
     const char* digits = "123456789";
     EXPECT_EQ(Crc16Xmodem(reinterpret_cast<const uint8_t*>(digits), 9), 0x31C3);
     // Continuing a running CRC equals one pass.
@@ -16,7 +16,7 @@ TEST(FirmwareImage, CrcIsXmodem) {
     EXPECT_EQ(Crc16Xmodem(reinterpret_cast<const uint8_t*>(digits) + 4, 5, part), 0x31C3);
 }
 
-TEST(FirmwareImage, BuildsTheUpdatersTwoImagesAndReadsThemBack) {
+TEST(SimI2cFirmwareImage, BuildsTheUpdatersTwoImagesAndReadsThemBack) {
     struct Case { uint8_t family; uint16_t version; uint32_t start; size_t length; };
     for (const Case c : {Case{1, 1800, 0x1C00, 0x2100}, Case{2, 2500, 0x1000, 0x3500}}) {
         const uint8_t payload[] = {1, 2, 3, 4, 5};
@@ -41,7 +41,7 @@ TEST(FirmwareImage, BuildsTheUpdatersTwoImagesAndReadsThemBack) {
     }
 }
 
-TEST(FirmwareImage, RefusesArgumentsThatMakeNoValidImage) {
+TEST(SimI2cFirmwareImage, RefusesArgumentsThatMakeNoValidImage) {
     const uint8_t payload[64] = {};
     EXPECT_TRUE(BuildFirmwareImage(2, 999, 0x1000, 256, payload, 8).empty());
     EXPECT_TRUE(BuildFirmwareImage(1, 2500, 0x1000, 256, payload, 8).empty());     // family mismatch
@@ -50,7 +50,7 @@ TEST(FirmwareImage, RefusesArgumentsThatMakeNoValidImage) {
     EXPECT_FALSE(BuildFirmwareImage(2, 2500, 0x1000, 56 + 64, payload, 64).empty());
 }
 
-TEST(FirmwareImage, AnyDamageMakesTheImageUnbootable) {
+TEST(SimI2cFirmwareImage, AnyDamageMakesTheImageUnbootable) {
     const uint8_t payload[] = {9, 8, 7};
     const auto good = BuildFirmwareImage(2, 2400, 0x1000, 512, payload, sizeof payload);
     struct Case { const char* what; size_t offset; uint8_t xorMask; };

@@ -9,7 +9,7 @@ namespace {
 using test::Bus;
 using test::Bytes;
 
-class LegacyController : public ::testing::Test {
+class SimI2cLegacyController : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(bus.Set("led.kind", "legacy")); }
     // Registers 0x00-0x0F one byte per read, as identification reads them.
@@ -32,7 +32,7 @@ protected:
     Bus bus;
 };
 
-TEST_F(LegacyController, ShowsLettersAndVersionOnlyAfterTheWakeUp) {
+TEST_F(SimI2cLegacyController, ShowsLettersAndVersionOnlyAfterTheWakeUp) {
     EXPECT_EQ(Registers().substr(7, 8), std::string(8, '\0'));
     uint8_t wrongLead[7];
     std::copy(kLegacyWakeLead, kLegacyWakeLead + 7, wrongLead);
@@ -47,7 +47,7 @@ TEST_F(LegacyController, ShowsLettersAndVersionOnlyAfterTheWakeUp) {
     EXPECT_EQ(bus.Get("legacy.colour"), "0,0,0") << "the pattern is not a colour";
 }
 
-TEST_F(LegacyController, VersionTexts) {
+TEST_F(SimI2cLegacyController, VersionTexts) {
     for (const char* version : {" 1.", "2.0", "2.1", "3.0"}) {
         ASSERT_TRUE(bus.Set("legacy.version", version));
         ASSERT_TRUE(bus.Set("legacy.awake", "1"));
@@ -55,7 +55,7 @@ TEST_F(LegacyController, VersionTexts) {
     }
 }
 
-TEST_F(LegacyController, ColourAndPresetWrites) {
+TEST_F(SimI2cLegacyController, ColourAndPresetWrites) {
     ASSERT_TRUE(bus.Set("legacy.awake", "1"));
     ASSERT_EQ(bus.Write(0x10, 0x03, {0x40, 0x80, 0x00, 0xFF}), kOk);
     EXPECT_EQ(bus.Get("legacy.colour"), "64,128,0");

@@ -31,7 +31,7 @@ void CurrentCard(Bus& bus, const char* model, const char* variant) {
     ASSERT_TRUE(bus.Set("led.variant", variant));
 }
 
-TEST(UpdateLoader, FullFlashInstallsTheImageAndItsVersion) {
+TEST(SimI2cUpdateLoader, FullFlashInstallsTheImageAndItsVersion) {
     struct Case { const char* model; const char* variant; uint8_t family; uint16_t version;
                   uint32_t start; size_t length; const char* code; const char* shown; };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST(UpdateLoader, FullFlashInstallsTheImageAndItsVersion) {
     }
 }
 
-TEST(UpdateLoader, RefusesWhatARealLoaderWouldRefuse) {
+TEST(SimI2cUpdateLoader, RefusesWhatARealLoaderWouldRefuse) {
     const Bytes image = Image(2, 2500, 0x1000, 0x400);
     const Bytes good = Packet(kCommandErase, 0, 0x1000, 0x7FFF);
     auto erased = [&](Bus& bus) { return Exchange(bus, good); };
@@ -126,7 +126,7 @@ TEST(UpdateLoader, RefusesWhatARealLoaderWouldRefuse) {
     }
 }
 
-TEST(UpdateLoader, ChecksumOfTheErasedRangeIsAccepted) {
+TEST(SimI2cUpdateLoader, ChecksumOfTheErasedRangeIsAccepted) {
     Bus bus;
     CurrentCard(bus, "240", "6");
     ASSERT_TRUE(test::EnterLoader(bus));
@@ -136,7 +136,7 @@ TEST(UpdateLoader, ChecksumOfTheErasedRangeIsAccepted) {
     EXPECT_EQ(Exchange(bus, {static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8)}), 0);
 }
 
-TEST(UpdateLoader, AnErasedControllerStaysInItsLoaderUntilFlashed) {
+TEST(SimI2cUpdateLoader, AnErasedControllerStaysInItsLoaderUntilFlashed) {
     Bus bus;
     CurrentCard(bus, "240", "6");
     ASSERT_TRUE(test::EnterLoader(bus));
@@ -153,7 +153,7 @@ TEST(UpdateLoader, AnErasedControllerStaysInItsLoaderUntilFlashed) {
     EXPECT_EQ(bus.Get("led.code"), "2506");
 }
 
-TEST(UpdateLoader, AnImageOfAnotherFamilyDoesNotBecomeTheFirmware) {
+TEST(SimI2cUpdateLoader, AnImageOfAnotherFamilyDoesNotBecomeTheFirmware) {
     Bus bus;
     CurrentCard(bus, "240", "6");
     // A family 1 image lands at 0x1C00, but this controller boots from
@@ -166,7 +166,7 @@ TEST(UpdateLoader, AnImageOfAnotherFamilyDoesNotBecomeTheFirmware) {
     EXPECT_EQ(bus.Get("led.code"), "2406");
 }
 
-TEST(UpdateLoader, ScenarioFaults) {
+TEST(SimI2cUpdateLoader, ScenarioFaults) {
     const Bytes image = Image(2, 2500, 0x1000, 0x3500);
     {
         Bus bus;
