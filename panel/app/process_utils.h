@@ -1,0 +1,11 @@
+// Finding and ending the processes of a program by its executable file name
+// (e.g. L"zentrac.exe"); names are compared ignoring case.
+#pragma once
+
+// 1 when no running process has the executable file name exeName (also when
+// the process list cannot be taken), 0 when at least one has.
+int IsProcessAbsent(const wchar_t* exeName);
+
+// Ends every process with the executable file name exeName, with exit code 9.
+// 1 when none was ended, 0 when at least one was.
+int TerminateProcessesByName(const wchar_t* exeName);
