@@ -1,0 +1,27 @@
+// The one thing the lighting layer needs from the settings store: read and
+// write one text value under a GPU's key. The panel's application core
+// implements it on the registry (company "Dravenor", app "Mirvale"); the
+// lighting layer sits below it and must not include it. Portable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lighting {
+
+class GpuValueStore {
+public:
+    virtual ~GpuValueStore() = default;
+    // The value's text into buffer (size in bytes, zero-terminated); false
+    // when missing, unreadable or longer than the buffer.
+    virtual bool ReadGpuValue(int gpu, const char* name, char* buffer, size_t size) = 0;
+    // "%d" and "%lu" of the value. False on failure (callers ignore it).
+    virtual bool WriteGpuInt(int gpu, const char* name, int32_t value) = 0;
+    virtual bool WriteGpuUInt(int gpu, const char* name, uint32_t value) = 0;
+};
+
+// A stored number read back as unsigned (the readers' 63-byte buffer); false
+// when missing or not a decimal number.
+bool ReadGpuNumber(GpuValueStore& store, int gpu, const char* name, uint32_t& value);
+
+} // namespace lighting

@@ -1,0 +1,67 @@
+// Save to flash on its worker: the eight single-byte writes, the waits, and
+// the busy-end notice only after the eighth.
+#include "fake_hardware.h"
+#include "flash_save.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace lighting {
+namespace {
+
+using test::FakeHardware;
+
+std::atomic<int> g_notified{0};
+void* g_window = nullptr;
+void Notify(void* window)
+{
+    g_window = window;
+    ++g_notified;
+}
+std::atomic<int> g_sleptMs{0};
+void CountSleep(int ms) { g_sleptMs += ms; }
+
+TEST(FlashSave, EightWritesThenTheNotice)
+{
+    FakeHardware hw;
+    hw.AddCurrentController(0, 2506);
+    hw.AddCurrentController(1, 2506);
+    hw.gpuCount = 2;
+    g_notified = 0;
+    g_sleptMs = 0;
+    int window = 0;
+    FlashSaver saver(hw, Notify, CountSleep);
+    ASSERT_TRUE(saver.SaveToFlash(1, &window));
+    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(g_window, &window);
+    EXPECT_EQ(g_sleptMs, 8 * 220);
+    EXPECT_EQ(hw.Writes(), (std::vector<std::string>{"g1 W 92 FB: 53", "g1 W 92 FB: 41", "g1 W 92 FB: 56",
+                                                     "g1 W 92 FB: 45", "g1 W 92 FB: C3", "g1 W 92 FB: 3C",
+                                                     "g1 W 92 FB: 96", "g1 W 92 FB: 69"}));
+    EXPECT_EQ(saver.SavingGpu(), -1);
+}
+
+TEST(FlashSave, FailedFifthWritePostsNothing)
+{
+    FakeHardware hw;
+    hw.AddCurrentController(0, 2506);
+    hw.failAt = 4;
+    g_notified = 0;
+    g_sleptMs = 0;
+    FlashSaver saver(hw, Notify, CountSleep);
+    ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
+    EXPECT_EQ(saver.Wait(), 1);
+    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(hw.log.size(), 5u);
+    EXPECT_EQ(g_sleptMs, 4 * 220);   // no wait after the failed write
+    // A later save runs again.
+    hw.failAt = -1;
+    ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
+    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(g_notified, 1);
+}
+
+} // namespace
+} // namespace lighting
