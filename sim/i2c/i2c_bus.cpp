@@ -28,7 +28,11 @@ int Carry(void* block, const Transfer& t, uint64_t /*nowMs*/) {
         return t.write ? WriteCurrent(bus, bytes) : ReadCurrent(bus, t.reg, t.regLength, t.data, t.dataLength);
     if (t.address == kLoaderAddress) {
         if (!bus.current.inLoader || bus.loader.silent) return kNoAck;
-        return t.write ? WriteLoader(bus, bytes) : ReadLoader(bus, t.data, t.dataLength);
+        if (t.write) return WriteLoader(bus, bytes);
+        // A read with a register address puts those bytes on the wire first,
+        // and the loader takes them for a (bad) packet.
+        if (t.regLength) WriteLoader(bus, ByteStream{t.reg, t.regLength, nullptr, 0});
+        return ReadLoader(bus, t.data, t.dataLength);
     }
     return kNoAck;
 }

@@ -113,6 +113,11 @@ TEST(SimI2cUpdateLoader, RefusesWhatARealLoaderWouldRefuse) {
              Exchange(bus, Packet(kCommandChecksum, 0, 0x1000, 0x13FF));
              const uint16_t crc = Crc16Xmodem(Bytes(0x400, 0xFF).data(), 0x400);
              return Exchange(bus, {static_cast<uint8_t>(crc + 1), static_cast<uint8_t>(crc >> 8)}); }, 3},
+        {"answer read with a register address", [&](Bus& bus) {
+             erased(bus);
+             Bytes a;
+             bus.Read(0xB2, 0x00, 4, &a);
+             return (a[0] | a[1] << 8) == 0x5A02 ? 2 : 0; }, 2},
         {"leave without a valid application", [&](Bus& bus) {
              erased(bus);
              return Exchange(bus, test::BarePacket(kCommandLeave)); }, 3},
@@ -124,6 +129,18 @@ TEST(SimI2cUpdateLoader, RefusesWhatARealLoaderWouldRefuse) {
         EXPECT_EQ(c.act(bus), c.expected) << c.what;
         EXPECT_EQ(bus.Get("led.mode"), "loader") << c.what;
     }
+}
+
+TEST(SimI2cUpdateLoader, LeaveStartsTheFirmwareEvenWhenItsAnswerIsNotRead) {
+    Bus bus;
+    CurrentCard(bus, "240", "6");
+    ASSERT_TRUE(test::EnterLoader(bus));
+    EXPECT_EQ(bus.Get("led.mode"), "loader");
+    ASSERT_EQ(bus.WriteRaw(0xB2, test::BarePacket(kCommandLeave)), kOk);
+    Bytes id;
+    ASSERT_EQ(bus.Read(0x92, 0xF0, 16, &id), kOk);
+    EXPECT_EQ(std::string(id.begin() + 12, id.begin() + 15), "240");
+    EXPECT_EQ(bus.ReadRaw(0xB2, 4, &id), kNoAck);
 }
 
 TEST(SimI2cUpdateLoader, ChecksumOfTheErasedRangeIsAccepted) {
