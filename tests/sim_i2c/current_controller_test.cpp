@@ -124,6 +124,19 @@ TEST_F(SimI2cCurrentController, SaveSequenceStoresTheLightingInFlash) {
     EXPECT_EQ(bus.Get("led.mode"), "normal");
 }
 
+TEST_F(SimI2cCurrentController, EnterSequenceHandsTheBusToTheLoader) {
+    Sequence(kSaveSequence);
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(Write(0xFB, {kEnterSequence[i]}), kOk);
+    EXPECT_EQ(bus.Get("led.mode"), "normal");
+    ASSERT_EQ(Write(0xFB, {kEnterSequence[7]}), kOk);
+    EXPECT_EQ(bus.Get("led.mode"), "loader");
+    EXPECT_EQ(bus.Get("led.saves"), "1") << "the save sequence does not enter the loader, nor the reverse";
+    Bytes out;
+    EXPECT_EQ(bus.Read(0x92, 0xF0, 16, &out), kNoAck);
+    EXPECT_EQ(Write(0x6C, {1, 2, 3, 4}), kNoAck);
+    EXPECT_EQ(bus.ReadRaw(0xB2, 4, &out), kOk);
+}
+
 TEST_F(SimI2cCurrentController, OnlyPortOneAndItsOwnAddressesAnswer) {
     Bytes out;
     EXPECT_EQ(bus.Read(0x92, 0xF0, 16, &out, 0), kNoAck);
