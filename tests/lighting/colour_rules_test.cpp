@@ -52,8 +52,9 @@ TEST(Rainbow, StepsAndWrap)
     int p = 0;
     for (int tick = 0; tick < 153; ++tick) {
         p = WrapHuePosition(p + RainbowStepSize(6));
-        if (tick < 152)
+        if (tick < 152) {
             EXPECT_NE(p, 0) << tick;
+        }
     }
     EXPECT_EQ(p, 0);
     EXPECT_EQ(HueColour(p) & 0xFFFFFF, 0x0000FFu);
