@@ -103,8 +103,12 @@ bool BuildScenario(const std::string& name, State& scratch, std::string* error)
         if (error) *error = "no scenario " + Narrow(path);
         return false;
     }
-    std::string why;
-    if (!ApplyScenarioText(scratch, name, text, &why)) {
+    std::string why, expanded;
+    auto loadPart = [](const std::string& part, std::string* partText) {
+        return ValidName(part) && ReadWholeFile(ScenarioFolder() + L"\\" + Widen(part) + L".part", partText);
+    };
+    if (!ExpandIncludes(text, loadPart, &expanded, &why) ||
+        !ApplyScenarioText(scratch, name, expanded, &why)) {
         if (error) *error = name + ".scenario " + why;
         return false;
     }

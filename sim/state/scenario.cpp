@@ -16,7 +16,38 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+bool Expand(const std::string& text, const PartLoader& load, int depth, std::string* out,
+            std::string* error)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::string trimmed = Trim(line);
+        if (trimmed.compare(0, 8, "include ") != 0) {
+            *out += line + "\n";
+            continue;
+        }
+        std::string name = Trim(trimmed.substr(8)), part;
+        if (depth >= 4 || !load(name, &part)) {
+            if (error) *error = depth >= 4 ? "includes nested too deeply" : "no part " + name;
+            return false;
+        }
+        if (!Expand(part, load, depth + 1, out, error)) return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool ExpandIncludes(const std::string& text, const PartLoader& load, std::string* out,
+                    std::string* error)
+{
+    out->clear();
+    return Expand(text, load, 0, out, error);
+}
 
 bool ApplyScenarioText(State& state, const std::string& name, const std::string& text,
                        std::string* error)

@@ -2,6 +2,7 @@
 // comment. Applying one resets the machine first. Portable.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "machine_state.h"
@@ -13,5 +14,11 @@ namespace vgpu {
 // applied; callers load into a scratch copy or reload).
 bool ApplyScenarioText(State& state, const std::string& name, const std::string& text,
                        std::string* error);
+
+// Replaces each line "include NAME" by the text `load` gives for NAME (a
+// shared part of several scenarios), up to four levels deep.
+using PartLoader = std::function<bool(const std::string& name, std::string* text)>;
+bool ExpandIncludes(const std::string& text, const PartLoader& load, std::string* out,
+                    std::string* error);
 
 } // namespace vgpu

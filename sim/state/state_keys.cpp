@@ -628,6 +628,20 @@ bool ApplyActionKey(State& s, const std::string& key, const std::string& value, 
         }
         return true;
     }
+    int fan = 0, from = 0;
+    char tail = 0;
+    if (std::sscanf(action, "fan%d.cop%c", &fan, &tail) == 2 && a == "fan" + std::to_string(fan) + ".copy") {
+        // Gives fan `fan` the settings of fan `from` (fans count from 1).
+        *handled = true;
+        long long v;
+        if (!ParseInt(value, &v) || fan < 1 || fan > kMaxFans || v < 1 || v > kMaxFans) {
+            if (error) *error = "expected the number (1-3) of another fan";
+            return false;
+        }
+        from = int(v);
+        gpu.fans[fan - 1] = gpu.fans[from - 1];
+        return true;
+    }
     if (a == "copy_from") {
         // Makes this GPU an identical twin of another (bus devices included).
         *handled = true;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the virtual card into this build's Wine prefix, or removes it.
+#   vgpu-install.sh install [SCENARIO]   copies nvapi64.dll (and FvSDK_x64.dll
+#                                        when built) into system32, loads the
+#                                        scenario (default: "default") and lets
+#                                        time run (VGPU_TIME=freeze keeps it frozen)
+#   vgpu-install.sh remove               deletes them from system32
+# The programs then load the DLLs from the system folder, as on Windows.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+: "${SUITE_OUT:=$(cd "$here/.." && pwd)}"
+export SUITE_OUT
+. "@SUITE_SOURCE@/tools/wine/env.sh"
+system32="$WINEPREFIX/drive_c/windows/system32"
+
+case "${1:-}" in
+  install)
+    scenario=${2:-default}
+    [ -d "$system32" ] || bash "@SUITE_SOURCE@/tools/wine/prefix.sh"
+    cp "$here/nvapi64.dll" "$system32/nvapi64.dll"
+    if [ -f "$here/FvSDK_x64.dll" ]; then cp "$here/FvSDK_x64.dll" "$system32/FvSDK_x64.dll"; fi
+    "$WINE64" "$here/vgpuctl.exe" scenario "$scenario"
+    if [ "${VGPU_TIME:-run}" = run ]; then "$WINE64" "$here/vgpuctl.exe" time run; fi
+    echo "vgpu: installed into $system32 with scenario $scenario"
+    ;;
+  remove)
+    rm -f "$system32/nvapi64.dll" "$system32/FvSDK_x64.dll"
+    echo "vgpu: removed from $system32"
+    ;;
+  *)
+    echo "usage: $(basename "$0") install [SCENARIO] | remove" >&2
+    exit 2
+    ;;
+esac
