@@ -77,6 +77,13 @@ bool CCDlg::OnInitDialog()
         titleLabel_.CreateFromSkin(title_, 0, hwnd_, kTitleLabelId, nullptr, L"Static",
                                    L"TextDlgLabel", titleFont_.Get(), scale_, RGB(254, 0, 0));
     }
+
+    // A window that is not visible gets no paint, so the first paint could
+    // never size, place and show it: build its background now instead.
+    if (!(style & WS_VISIBLE)) {
+        skin::WindowDc reference(hwnd_);
+        BuildBackground(reference.Get());
+    }
     return true;
 }
 
