@@ -21,8 +21,9 @@ TEST(GpuFanRecords, FanIdMapsToCoolerAndPolicy) {
         FanTarget t = MapFanId(c.fanId, c.fans);
         EXPECT_EQ(t.hasPolicy, c.hasPolicy) << c.fanId << " of " << c.fans;
         EXPECT_EQ(t.coolerId, c.cooler) << c.fanId << " of " << c.fans;
-        if (c.hasPolicy)
+        if (c.hasPolicy) {
             EXPECT_EQ(t.policyIndex, c.policy) << c.fanId << " of " << c.fans;
+        }
     }
 }
 

@@ -102,10 +102,7 @@ TEST(GpuPowerRecords, PowerTemperatureLink) {
     for (auto& c : cases) {
         double out = -1;
         EXPECT_EQ(PowerTempLink(p, t, c.pcm, &out), c.ok) << c.pcm;
-        if (c.ok)
-            EXPECT_DOUBLE_EQ(out, c.celsius) << c.pcm;
-        else
-            EXPECT_EQ(out, -1);   // untouched
+        EXPECT_DOUBLE_EQ(out, c.ok ? c.celsius : -1) << c.pcm;   // untouched on failure
     }
     // A card whose minimum power is its default: no 0/0 at the default.
     double out = -1;
