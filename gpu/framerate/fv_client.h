@@ -16,11 +16,12 @@ public:
     FvSdkLibrary(const FvSdkLibrary&) = delete;
     FvSdkLibrary& operator=(const FvSdkLibrary&) = delete;
 
-    // Checks, in this order: the file is in the system directory; its
-    // Authenticode signature, when it carries one, verifies (an unsigned file
-    // is accepted: the virtual card's SDK is not signed); the loaded module is
-    // that very file; it exports fv_QueryInterface, which hands out all
-    // sixteen functions; it speaks major version 1.
+    // Checks, in this order: the file is in the system directory; it is a
+    // 64-bit image whose Authenticode signature, when it carries one,
+    // verifies (an unsigned file is accepted: the virtual card's SDK is not
+    // signed); the loaded module is that very file; it exports
+    // fv_QueryInterface, which hands out all sixteen functions; it speaks
+    // major version 1.
     int Load();
     void Unload();
 

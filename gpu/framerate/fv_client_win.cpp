@@ -31,7 +31,8 @@ int FvSdkLibrary::Load() {
     const std::wstring path = SystemDllPath();
     if (path.empty()) return kRejected;
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return kCannotLoad;
-    if (CheckFileSignature(path.c_str()) == FileTrust::kBadSignature) return kRejected;
+    const FileTrust trust = CheckFileSignature(path.c_str());
+    if (trust == FileTrust::kBadSignature || trust == FileTrust::kNotPe64) return kRejected;
 
     // Its own dependencies come from the system directory too.
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);

@@ -4,7 +4,33 @@
 #include <softpub.h>
 #include <wintrust.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "pe_signature.h"
+
+namespace {
+
+// The headers of a PE file lie within its first pages.
+PeSignature ReadHeaders(const wchar_t* path) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return PeSignature::kNotPe64;
+    std::vector<uint8_t> head(8192);
+    DWORD got = 0;
+    const BOOL ok = ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr);
+    CloseHandle(file);
+    return ok ? ReadPeSignature(head.data(), got) : PeSignature::kNotPe64;
+}
+
+} // namespace
+
 FileTrust CheckFileSignature(const wchar_t* path) {
+    switch (ReadHeaders(path)) {
+    case PeSignature::kNotPe64: return FileTrust::kNotPe64;
+    case PeSignature::kUnsigned: return FileTrust::kUnsigned;
+    case PeSignature::kSigned: break;
+    }
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof file;
     file.pcwszFilePath = path;
@@ -22,10 +48,6 @@ FileTrust CheckFileSignature(const wchar_t* path) {
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
 
-    if (result == ERROR_SUCCESS) return FileTrust::kSigned;
-    if (result == static_cast<LONG>(TRUST_E_NOSIGNATURE) ||
-        result == static_cast<LONG>(TRUST_E_SUBJECT_FORM_UNKNOWN) ||
-        result == static_cast<LONG>(TRUST_E_PROVIDER_UNKNOWN))
-        return FileTrust::kUnsigned;
-    return FileTrust::kBadSignature;
+    // It carries a signature: anything short of a verified one is refused.
+    return result == ERROR_SUCCESS ? FileTrust::kSigned : FileTrust::kBadSignature;
 }
