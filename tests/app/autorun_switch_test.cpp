@@ -3,6 +3,7 @@
 #include "autorun_switch.h"
 
 #include "autorun.h"
+#include "module_path.h"
 #include "registry_sandbox.h"
 #include "task_view.h"
 
@@ -82,6 +83,19 @@ TEST_F(AutorunSwitch, UnopenableAppKeyStopsBeforeTheTask)
     ASSERT_EQ(SetAutorunTask(task.c_str(), L"C:\\x\\Mirvale.exe", L"/A", 0), 0);
     EXPECT_EQ(UninstallAutorun(Names(badApp.c_str())), 1);
     EXPECT_TRUE(ViewTask(task).found);         // the task is skipped too
+}
+
+// The task is registered with this path: the whole path of the running
+// program, naming a file that exists.
+TEST(RunningExecutable, PathIsFullAndNamesThisProgram)
+{
+    const std::wstring path = RunningExecutablePath();
+    ASSERT_GT(path.size(), 3u);
+    EXPECT_EQ(path.substr(1, 2), L":\\");
+    const std::wstring name = L"autorun_switch_test.exe";
+    ASSERT_GE(path.size(), name.size());
+    EXPECT_EQ(_wcsicmp(path.substr(path.size() - name.size()).c_str(), name.c_str()), 0);
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 } // namespace
