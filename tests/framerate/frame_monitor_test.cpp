@@ -1,7 +1,10 @@
 // The monitor thread against the SDK stand-in's behaviour in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "frame_monitor.h"
@@ -97,6 +100,30 @@ TEST(FrameRateMonitor, NoNewDataWhenAFetchStepFails) {
         m.Close();
     }
     sdktest::secondFetchStatus = 0;
+}
+
+std::atomic<uint64_t> g_largestRoom{0};
+
+TEST(FrameRateMonitor, AbsurdElementCountsAreCutNotTrusted) {
+    sdktest::Machine().Set(sdktest::MakeMachine(1, 1));
+    FvFunctions lying = sdktest::Table();
+    lying.fetch = [](fv::Session, fv::FetchEntry* e, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!e[i].buffer) {
+                e[i].elementCount = UINT64_MAX;   // would overflow a byte size
+                continue;
+            }
+            g_largestRoom = std::max(g_largestRoom.load(), e[i].elementCount);
+            e[i].elementCount = 0;
+        }
+        return e[0].buffer ? fv::kOk : fv::kCountsFilled;
+    };
+    FrameRateMonitor m;
+    ASSERT_EQ(m.Open(lying, 1), 0);
+    int32_t r[kReadingCount] = {};
+    ASSERT_TRUE(WaitForReadings(m, 0, false, r));
+    m.Close();
+    EXPECT_EQ(g_largestRoom.load(), FrameRateMonitor::kMaxElements);
 }
 
 fv::Session g_lastSession = 0;
