@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs the window tests of the framework on a virtual display of their own.
+set -u
+. "$SUITE_SOURCE/tests/e2e/lib.sh"
+vdisplay_start || exit 1
+trap vdisplay_stop EXIT
+"$WINE64" "$SKIN_WINDOW_TEST" </dev/null
