@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -17,9 +18,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The virtual card's SDK where our client looks for it: the system
+// directory of this build's own prefix.
+void InstallSdk() {
+    const char* out = std::getenv("SUITE_OUT");
+    ASSERT_NE(out, nullptr) << "SUITE_OUT is not set";
+    std::string source = std::string("Z:") + out + "/sim/FvSDK_x64.dll";
+    for (char& c : source)
+        if (c == '/') c = '\\';
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring target = std::wstring(system) + L"\\FvSDK_x64.dll";
+    // Parallel test processes may copy at once: a refused copy over a file
+    // that another one has loaded is fine.
+    if (!CopyFileW(std::wstring(source.begin(), source.end()).c_str(), target.c_str(), FALSE)) {
+        ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES) << "cannot install " << source;
+    }
+}
+
 class OwnMachine : public ::testing::Environment {
 public:
     void SetUp() override {
+        InstallSdk();
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
         path_ = std::wstring(dir) + L"fvsdk-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
