@@ -23,7 +23,32 @@ bool RandomHex(wchar_t* out, size_t digits)
     return true;
 }
 
+template <typename Remove>
+bool WhenFree(Remove remove)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (remove())
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+            error != ERROR_DIR_NOT_EMPTY)
+            return false;
+        Sleep(50);
+    }
+    return false;
+}
+
 } // namespace
+
+bool DeleteFileWhenFree(const std::wstring& path)
+{
+    return WhenFree([&] { return DeleteFileW(path.c_str()) != FALSE; });
+}
+
+bool RemoveFolderWhenFree(const std::wstring& folder)
+{
+    return WhenFree([&] { return RemoveDirectoryW(folder.c_str()) != FALSE; });
+}
 
 std::wstring CreateRunFolder()
 {
@@ -49,8 +74,8 @@ std::wstring CreateRunFolder()
 
 bool DeleteFolderTree(const std::wstring& folder)
 {
-    if (folder.empty())
-        return true;
+    if (folder.empty() || GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true; // nothing there (any more)
     bool complete = true;
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
@@ -65,16 +90,16 @@ bool DeleteFolderTree(const std::wstring& folder)
                 SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
             if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                    complete = RemoveDirectoryW(path.c_str()) && complete;
+                    complete = RemoveFolderWhenFree(path) && complete;
                 else
                     complete = DeleteFolderTree(path) && complete;
             } else {
-                complete = DeleteFileW(path.c_str()) && complete;
+                complete = DeleteFileWhenFree(path) && complete;
             }
         } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    return RemoveDirectoryW(folder.c_str()) && complete;
+    return RemoveFolderWhenFree(folder) && complete;
 }
 
 } // namespace tessaro

@@ -16,4 +16,10 @@ std::wstring CreateRunFolder();
 // followed. Returns false when anything is left.
 bool DeleteFolderTree(const std::wstring& folder);
 
+// DeleteFileW / RemoveDirectoryW that wait up to about two seconds while the
+// entry is still in use: a process that has just ended may keep its image
+// file or current folder open for a moment.
+bool DeleteFileWhenFree(const std::wstring& path);
+bool RemoveFolderWhenFree(const std::wstring& folder);
+
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "worker_win.h"
 
 #include "display_adapters_win.h"
+#include "run_folder_win.h"
 #include "tool_command.h"
 #include "tool_file_win.h"
 #include "tool_run_win.h"
@@ -35,7 +36,7 @@ void ExpandAndRunTool(const Job& job)
     RunTool(path.c_str(), ToolArguments(job.cardIndex, job.imagePath, job.logPath),
             job.runFolder, TESSARO_TOOL_TIME_LIMIT_MS);
     CloseHandle(lock);
-    DeleteFileW(path.c_str());
+    DeleteFileWhenFree(path);
 }
 
 } // namespace

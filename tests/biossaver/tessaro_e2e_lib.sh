@@ -1,0 +1,109 @@
+# Sourced by Tessaro's end-to-end tests: a virtual machine of our own (state
+# file and scenario folder), a virtual display, Tessaro under Wine, and the
+# dialogs answered as a user would.
+#
+#   tessaro_begin SCENARIO_TEXT   work folder, machine, display
+#   winpath PATH                  the Windows (Z:) form of a Linux path
+#   expected_rom INDEX FILE       the card's ROM as the stand-in reads it
+#   texts TITLE                   "<class>|<text>" of a window and its controls
+#   wait_texts TITLE PATTERN [S]  waits until texts TITLE match PATTERN; prints them
+#   press TITLE KEY               sends a key to the window titled TITLE
+#   wait_exit PID [S]             waits until the program has ended
+#   temp_leftovers                our files still in Wine's temporary folder
+. "$SUITE_SOURCE/tests/e2e/lib.sh"
+
+TBIN=${TESSARO_TEST_BIN:?}
+TESSARO=$SUITE_OUT/dist/Tessaro.exe
+SHOTS=$SUITE_OUT/screens/tessaro
+WORK=
+mkdir -p "$SHOTS"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+winpath() { local p=$1; echo "Z:${p//\//\\}"; }
+
+tessaro_begin()
+{
+  WORK=$(mktemp -d /tmp/tessaro-e2e.XXXXXX)
+  mkdir -p "$WORK/scenarios" "$WORK/saved"
+  printf '%s\n' "$1" >"$WORK/scenarios/default.scenario"
+  # A missing state file is made from the "default" scenario of this folder.
+  export VGPU_SCENARIOS VGPU_STATE
+  VGPU_SCENARIOS=$(winpath "$WORK/scenarios")
+  VGPU_STATE=$(winpath "$WORK/machine.state")
+  vdisplay_start || fail "no virtual display"
+  trap tessaro_end EXIT
+}
+
+tessaro_end()
+{
+  vdisplay_stop
+  [ -n "$WORK" ] && rm -rf "$WORK"
+}
+
+expected_rom()
+{
+  "$WINE64" "$SUITE_OUT/sim/nvflash.exe" "--index=$1" --save "$(winpath "$2")" \
+    --log "$(winpath "$2.log")" >/dev/null 2>&1 </dev/null
+}
+
+texts() { "$WINE64" "$TBIN/window_text.exe" "$1" 2>/dev/null </dev/null | tr -d '\r'; }
+
+wait_texts()
+{
+  local title=$1 pattern=$2 seconds=${3:-30} out i
+  for i in $(seq $((seconds * 4))); do
+    out=$(texts "$title")
+    if printf '%s' "$out" | grep -q -- "$pattern"; then printf '%s\n' "$out"; return 0; fi
+    sleep 0.25
+  done
+  echo "wait_texts: '$title' never showed '$pattern'; last: $out" >&2
+  return 1
+}
+
+# Real input (XTEST) to the window once it has the focus.
+press()
+{
+  local id
+  id=$(wait_window "$1" 20) || return 1
+  focus "$id"
+  xdotool key "$2"
+}
+
+focus()
+{
+  local i
+  for i in $(seq 20); do
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Types text into the focused control of the window titled $1.
+type_into()
+{
+  local id
+  id=$(wait_window "$1" 20) || return 1
+  focus "$id"
+  xdotool type --delay 20 "$2"
+}
+
+wait_exit()
+{
+  local pid=$1 seconds=${2:-20} i
+  for i in $(seq $((seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+temp_leftovers()
+{
+  local temp
+  for temp in "$WINEPREFIX"/drive_c/users/*/Temp; do
+    ls -d "$temp"/~tsr* "$temp"/~m0r* "$temp"/~g01* "$temp"/nvflash* "$temp"/BIN 2>/dev/null
+  done
+  return 0
+}
