@@ -327,12 +327,18 @@ int32_t SetVfPointsControl(State& s, int gpu, uint8_t* r)
 
 int32_t GetVfPointsStatus(State& s, int gpu, uint8_t* r)
 {
-    uint32_t version;
-    if (AcceptVersion(r, {{3, 0x5B0C}, {2, 0x1C28}, {1, 0x1C28}}, s.versions.vfStatus, &version))
-        return kIncompatibleVersion;
+    // The newest record is larger than a version word's 16-bit size field:
+    // its word 0x35B0C stands for 88 844 bytes. Known words, newest first,
+    // with the rank the driver's known-version setting compares against.
+    const struct {
+        uint32_t word, size, rank;
+    } known[] = {{0x35B0C, 88844, 3}, {0x21C28, 7208, 2}, {0x11C28, 7208, 1}};
+    size_t size = 0;
+    for (const auto& k : known)
+        if (Rd32(r, 0) == k.word && k.rank <= s.versions.vfStatus) size = k.size;
+    if (size == 0) return kIncompatibleVersion;
     const Gpu& g = s.gpus[gpu];
     if (g.clockGeneration != kClocksVf) return kNotSupported;
-    size_t size = RecordSize(r);
     uint8_t mask[32];
     std::memcpy(mask, r + 4, 32);
     ClearBody(r, size);
