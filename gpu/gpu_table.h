@@ -31,6 +31,7 @@ struct NvFailure {
     const char* signature;           // nullptr when nothing has failed yet
 };
 NvFailure LastNvFailure();
+void ClearLastNvFailure();
 
 // After a set call of the overclock wrappers: 1 for the debug-mode refusal
 // (-217), shown to the user once until ArmDebugModeWarning re-arms it; 0 for

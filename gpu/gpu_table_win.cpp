@@ -81,6 +81,8 @@ int CheckNvStatus(NvStatus status, const char* signature) {
 
 NvFailure LastNvFailure() { return t_lastFailure; }
 
+void ClearLastNvFailure() { t_lastFailure = NvFailure{0, nullptr}; }
+
 int CheckDebugModeStatus(NvStatus status, const char* /*signature*/) {
     if (status != gpurec::kNvDebugMode)
         return 0;

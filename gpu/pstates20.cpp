@@ -24,9 +24,9 @@ std::unique_ptr<Pstates20> ReadPstates20(NvPhysicalGpuHandle h, bool withV2, con
 // Sends a set record; 1 when the driver took it.
 bool SendPstates20(NvPhysicalGpuHandle h, Pstates20* rec, const char* signature) {
     NvStatus status = NvApiCall(nvid::kSetPstates20, h, rec);
-    if (CheckDebugModeStatus(status, signature) != 0)
-        return false;
-    return CheckNvStatus(status, signature) == 0;
+    int refused = CheckDebugModeStatus(status, signature);
+    int failed = CheckNvStatus(status, signature);
+    return refused == 0 && failed == 0;
 }
 
 } // namespace

@@ -42,9 +42,9 @@ int WritePoint(NvPhysicalGpuHandle h, int point, int offsetMHz, const char* sign
         return 1;
     control->point[point].offsetKHz = offsetMHz * 1000;
     NvStatus status = NvApiCall(nvid::kVfPointsControlSet, h, control.get());
-    if (CheckDebugModeStatus(status, signature) != 0)
-        return 1;
-    return CheckNvStatus(status, signature);
+    int refused = CheckDebugModeStatus(status, signature);
+    int failed = CheckNvStatus(status, signature);
+    return refused != 0 || failed != 0 ? 1 : 0;
 }
 
 } // namespace

@@ -60,6 +60,7 @@ int ApplySetting(int gpu, int argc, wchar_t** argv) {
         return 1;
     }
     ArmDebugModeWarning(1);
+    ClearLastNvFailure();
     std::wstring name = argv[0];
     int v[11] = {};
     int needed = name == L"fan" || name == L"fanstop" ? 2 : name == L"fancurve" ? 10 : 1;

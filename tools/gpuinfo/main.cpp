@@ -38,6 +38,23 @@ int GpuSwitch(const wchar_t* arg) {
     return (end && *end == 0 && n >= 1 && n <= kMaxGpus) ? static_cast<int>(n - 1) : -1;
 }
 
+// A console tool tells of the debug-mode refusal on its console.
+void PrintDebugModeWarning(const wchar_t* text, const wchar_t* caption) {
+    std::printf("%s: %s", Narrow(caption).c_str(), Narrow(text).c_str());
+}
+
+void PrintWhyNoGpus() {
+    if (!IsNvAPILoaded()) {
+        std::puts("nvapi64.dll was not found in the system directory (no NVIDIA display driver)");
+        return;
+    }
+    NvFailure f = LastNvFailure();
+    if (f.signature)
+        std::printf("the driver failed to start (status %d)\n", f.status);
+    else
+        std::puts("the driver lists no GPUs");
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -52,9 +69,12 @@ int wmain(int argc, wchar_t** argv) {
         first = 2;
     }
 
+    SetDebugModeBox(&PrintDebugModeWarning);
     uint32_t count = InitializeNvAPI();
     PrintDriver();
     std::printf("GPUs: %u\n", count);
+    if (count == 0)
+        PrintWhyNoGpus();
     int rc = 0;
     if (first < argc) {
         rc = ApplySetting(gpu < 0 ? 0 : gpu, argc - first, argv + first);

@@ -90,6 +90,8 @@ void PrintOverclock(int gpu) {
             std::printf(", P0 delta %d MHz (range %d..%d), P0 clock %d..%d MHz\n", GetPstates20NvAPI(gpu, d.domain, 0, 0),
                         GetPstates20NvAPI(gpu, d.domain, 0, 2), GetPstates20NvAPI(gpu, d.domain, 0, 3),
                         GetPstates20NvAPI(gpu, d.domain, 0, 8), GetPstates20NvAPI(gpu, d.domain, 0, 9));
+        } else if (GetPstatesLevelNvAPI(gpu) == 0) {
+            std::printf(", no levels reported\n");
         } else {
             gpurec::LegacyLevels l = gpurec::LegacyPerfLevels(GetPstatesLevelNvAPI(gpu));
             std::printf(", 3D level %d: %d MHz; 2D level %d: %d MHz; P0 clock %d MHz\n", l.level3D,
@@ -128,6 +130,10 @@ void PrintPowerThermal(int gpu) {
     } else {
         std::printf("  Power target: none\n");
     }
+    if (ClientThermalPoliciesGetInfo(gpu, 1, 0, 1) <= 0) {
+        std::printf("  Temperature target: none\n");
+        return;
+    }
     std::printf("  Temperature target: %d C (default %d, range %d..%d), priority %d, flag %d\n",
                 ClientThermalPoliciesGetInfo(gpu, 1, 0, 0), ClientThermalPoliciesGetInfo(gpu, 1, 0, 1),
                 ClientThermalPoliciesGetInfo(gpu, 1, 0, 2), ClientThermalPoliciesGetInfo(gpu, 1, 0, 3),
@@ -136,9 +142,16 @@ void PrintPowerThermal(int gpu) {
 
 void PrintFans(int gpu) {
     int count = GetFanSpeedNvAPI(gpu, 1, 10);
+    // The older interface reports a default policy; it has no fan count.
     bool older = count == 0 && GetFanSpeedModeNvAPI(gpu, 1, 1) != 0;
-    std::printf("  Fans: %d on the fan-cooler interface%s; card tachometer %d RPM\n", count,
-                older ? " (older cooler interface in use)" : "", GetTachReadingNvAPI(gpu, 1));
+    if (count > 0)
+        std::printf("  Fans: %d (fan-cooler interface); card tachometer %d RPM\n", count, GetTachReadingNvAPI(gpu, 1));
+    else if (older)
+        std::printf("  Fans: older cooler interface (cooler 0); card tachometer %d RPM\n", GetTachReadingNvAPI(gpu, 1));
+    else {
+        std::printf("  Fans: none reported\n");
+        return;
+    }
     int shown = count > 0 ? count : 1;
     for (int fanId = 1; fanId <= shown && fanId <= 3; ++fanId) {
         std::printf("  Fan %d: duty %d %% (range %d..%d), %s, %d RPM (limits %d..%d)", fanId,
