@@ -62,7 +62,8 @@ int dump_frl() {
 
 int modify_frl(int fps) {
     const char* sig = "int __cdecl modify_frl(int)";
-    if (GetGpuCount() == 0)
+    // A negative rate would reach the driver as a huge unsigned limit.
+    if (GetGpuCount() == 0 || fps < 0)
         return 0;
     DrsSession s(sig);
     if (!s.OpenBaseProfile())

@@ -1,6 +1,10 @@
 // Clocks, P-states, voltage and VF offsets against the virtual card.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "clocks.h"
 #include "gpu_table.h"
 #include "nvapi_binding.h"
@@ -241,4 +245,27 @@ TEST(GpuClocks, LegacyLevelsAndPstates) {
     Set("driver.ver.pstates_info", 2);
     EXPECT_EQ(GetPstatesLevelNvAPI(0), 2);
     EXPECT_EQ(GetPstatesClockNvAPI(0, 0, 0), 0);  // version 3 only
+}
+
+TEST(GpuClocks, WorkerAndMainThreadShareTheBindingSafely) {
+    // A fresh binding: the first lookups of every ID race between threads.
+    ASSERT_EQ(StartMachine(1), 1u);
+    Set("gpu0.boost.present", 1);
+    ShutdownNvAPI();
+    ASSERT_EQ(InitializeNvAPI(), 1u);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 6; ++t)
+        readers.emplace_back([&wrong] {
+            for (int i = 0; i < 20; ++i) {
+                if (clientClkInfo(0, 0, 0, 7) != 126 || getPercentOV(0) != 0 || GetPstatesLevelNvAPI(0) != 0)
+                    ++wrong;
+            }
+        });
+    VfDomainOffsetResult r = SetVfDomainOffset(0, 0, 30);   // the clock-offset worker's job
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(r.written, 127);
+    EXPECT_EQ(clientClkControl(0, 64), 30);
 }

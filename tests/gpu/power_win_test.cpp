@@ -117,6 +117,9 @@ TEST(GpuFrameRateLimit, SetReadAndRemove) {
     MarkLogs();
     EXPECT_EQ(modify_frl(0), 0);
     EXPECT_TRUE(CallLog().empty());
+    // A negative rate is no limit the driver could keep.
+    EXPECT_EQ(modify_frl(-1), 0);
+    EXPECT_TRUE(CallLog().empty());
 }
 
 TEST(GpuFrameRateLimit, TheSessionIsDestroyedOnEveryPath) {
