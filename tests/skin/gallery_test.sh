@@ -39,6 +39,8 @@ key_pixels() {
   convert "$1" -crop "$((r - l))x$((b - t))+${l}+${t}" +repage -fill black +opaque '#00000C' \
     -fill white -opaque '#00000C' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+# has_colour SHOT GEOMETRY #RRGGBB: the colour occurs in that part of the shot
+has_colour() { convert "$1" -crop "$2" +repage txt:- | grep -q "$3"; }
 centre() { local l t r b; read -r l t r b <<<"$(rect "$1")"; echo $(((l + r) / 2)) $(((t + b) / 2)); }
 expect_size() {   # expect_size NAME WIDTH HEIGHT (design pixels of the picture)
   local l t r b; read -r l t r b <<<"$(rect "$1")"
@@ -82,6 +84,16 @@ for shrink in 1920 1280; do
 
   normal=$(shot normal)
   no_key_colour "$normal"
+
+  # Sliders: fill colour from the minimum to the thumb, rest colour after it
+  # (a vertical slider has its minimum on top).
+  read -r l t r b <<<"$(rect sliderh)"
+  has_colour "$normal" "1x$((b - t))+$((l + (r - l) * 15 / 100))+$t" '#FE0000' || fail "no fill left of the thumb"
+  has_colour "$normal" "1x$((b - t))+$((l + (r - l) * 85 / 100))+$t" '#FEFEFE' || fail "no rest right of the thumb"
+  has_colour "$normal" "1x$((b - t))+$((l + (r - l) * 85 / 100))+$t" '#FE0000' && fail "fill colour right of the thumb"
+  read -r l t r b <<<"$(rect sliderv)"
+  has_colour "$normal" "$((r - l))x1+$l+$((t + (b - t) * 15 / 100))" '#FE0000' || fail "no fill above the vertical thumb"
+  has_colour "$normal" "$((r - l))x1+$l+$((t + (b - t) * 92 / 100))" '#FEFEFE' || fail "no rest below the vertical thumb"
   crop "$normal" counter "$work/counter-empty.png"
   crop "$normal" toggle "$work/toggle-normal.png"
   crop "$normal" plain "$work/plain-normal.png"
@@ -126,6 +138,25 @@ for shrink in 1920 1280; do
   read -r l t _ b <<<"$(rect toggle)"
   read -r r g bl <<<"$(rgb "$toggled" $((l + $(scaled 40))) $(((t + b) / 2)))"
   [ "$r" -gt $((g + 100)) ] || fail "checked toggle face is $r $g $bl, not red"
+
+  # Dragging the page's background moves the main window; the page follows.
+  # (At scale 1.0 the window fills the screen and the window manager keeps it there.)
+  if [ "$shrink" -lt 1920 ]; then
+    read -r ml mt _ _ <<<"$(rect main)"
+    read -r l t r b <<<"$(rect page)"
+    x=$((l + (r - l) * 80 / 100)); y=$((t + (b - t) * 85 / 100))
+    xdotool mousemove "$x" "$y" mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5 6; do xdotool mousemove $((x + step * 10)) $((y + step * 5)); sleep 0.05; done
+    xdotool mouseup 1
+    sleep 0.8
+    read -r nl nt _ _ <<<"$(rect main)"
+    read -r pl2 pt2 _ _ <<<"$(rect page)"
+    echo "dragged: main $ml,$mt -> $nl,$nt; page $l,$t -> $pl2,$pt2"
+    [ $((nl - ml)) -eq 60 ] && [ $((nt - mt)) -eq 30 ] || fail "main window moved by $((nl - ml)), $((nt - mt))"
+    [ $((pl2 - nl)) -eq $((l - ml)) ] && [ $((pt2 - nt)) -eq $((t - mt)) ] || fail "page did not follow"
+    screenshot "$shots/gallery-$shrink-dragged.png"
+  fi
 
   end_pid "$pid"
   pid=
