@@ -41,6 +41,7 @@ uint8_t ScaleLegacy(uint8_t value, int brightnessPct)
 
 void Controller::RefreshTable()
 {
+    windows11_ = hw_.IsWindows11OrLater();
     const int count = std::min(hw_.GpuCount(), kMaxGpus);
     for (int gpu = 0; gpu < count; ++gpu) {
         ControllerEntry e;

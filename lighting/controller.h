@@ -45,8 +45,9 @@ public:
 
     LightingHardware& Hardware() { return hw_; }
 
-    // Controller table. RefreshTable identifies every GPU and reads its PCI
-    // identifiers; before the first refresh every entry is zero.
+    // Controller table. RefreshTable identifies every GPU, reads its PCI
+    // identifiers and the Windows version; before the first refresh every
+    // entry is zero.
     void RefreshTable();
     const ControllerEntry& Entry(int gpu) const;
     void SetEntry(int gpu, const ControllerEntry& entry);
@@ -54,7 +55,7 @@ public:
 
     bool HasCapability(int gpu, Capability capability) const;
 
-    // Facts the DynamicLight capability needs; set by the panel at start-up.
+    // Whether OpenDynamicLightDevice found the bridge (DynamicLight needs it).
     void SetDynamicLightDevice(bool present) { dynamicLightDevice_ = present; }
     void SetWindows11OrLater(bool yes) { windows11_ = yes; }
     // The current GPU's LedCtrlNVLogo, which static colours on driver zones

@@ -53,13 +53,6 @@ std::wstring InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& iface)
 
 } // namespace
 
-int LampsForFeatureReport(const unsigned char report[2])
-{
-    const unsigned value = unsigned(report[0]) | unsigned(report[1]) << 8;
-    const int lamps = value == 0xD212 ? 36 : value == 0xD211 ? 25 : 0;
-    return std::min(lamps, kMaxLamps);
-}
-
 bool DynamicLightDevice::OpenDynamicLightDevice()
 {
     CloseDynamicLightDevice();

@@ -7,10 +7,6 @@
 
 namespace lighting {
 
-// Lamp count for the device's feature-report answer (little-endian 16-bit):
-// 0xD212 36 lamps, 0xD211 25 lamps, anything else 0 (not our device).
-int LampsForFeatureReport(const unsigned char report[2]);
-
 class DynamicLightDevice : public LightFrameSource {
 public:
     DynamicLightDevice() = default;

@@ -6,6 +6,13 @@
 
 namespace lighting {
 
+int LampsForFeatureReport(const uint8_t report[2])
+{
+    const unsigned value = unsigned(report[0]) | unsigned(report[1]) << 8;
+    const int lamps = value == 0xD212 ? 36 : value == 0xD211 ? 25 : 0;
+    return std::min(lamps, kMaxLamps);
+}
+
 int SegmentLampCount(int lamps)
 {
     if (lamps >= 1 && lamps <= 17)

@@ -25,6 +25,10 @@ struct LightFrame {
     LightSegment segment[kMaxSegments];
 };
 
+// Lamp count for the bridge device's 2-byte feature report (little-endian):
+// 0xD212 36 lamps, 0xD211 25 lamps, anything else 0 (not the bridge).
+int LampsForFeatureReport(const uint8_t report[2]);
+
 // Lamps per segment: all of them up to 17, half up to 34, a third up to 51.
 int SegmentLampCount(int lamps);
 

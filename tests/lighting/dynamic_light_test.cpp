@@ -18,6 +18,16 @@ std::vector<uint8_t> Lamps(int count, uint8_t r, uint8_t g, uint8_t b, uint8_t i
     return raw;
 }
 
+TEST(LightFrame, LampCountFromFeatureReport)
+{
+    const struct {
+        uint8_t report[2];
+        int lamps;
+    } cases[] = {{{0x12, 0xD2}, 36}, {{0x11, 0xD2}, 25}, {{0xD2, 0x12}, 0}, {{0, 0}, 0}, {{0x13, 0xD2}, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LampsForFeatureReport(c.report), c.lamps);
+}
+
 TEST(LightFrame, Segmentation)
 {
     struct Case {

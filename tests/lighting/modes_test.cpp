@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace lighting {
 namespace {
 
@@ -211,6 +214,38 @@ TEST(ApplyAllGpus, TickPicksUpANewThresholdWithoutNotice)
     p.store.Set(0, "LedCtrlGpuTemperatureA", 70);
     p.modes.ApplyAllGpus(false);
     EXPECT_EQ(p.hw.Writes().back(), "W 92 6C: 00 FF 00 64");
+}
+
+std::atomic<bool> g_sleeping{false};
+std::atomic<bool> g_release{false};
+void HoldingSleep(int)
+{
+    g_sleeping = true;
+    while (!g_release)
+        std::this_thread::yield();
+}
+
+TEST(ApplyAllGpus, TickLeavesAGpuAloneWhileItSaves)
+{
+    Panel p({2506, 2506});
+    p.store.Set(0, "LedCtrlMode", 0);
+    p.store.Set(1, "LedCtrlMode", 0);
+    FlashSaver saver(p.hw, nullptr, HoldingSleep);
+    p.modes.SetFlashSaver(&saver);
+    g_sleeping = false;
+    g_release = false;
+    ASSERT_TRUE(saver.SaveToFlash(1, nullptr));
+    EXPECT_FALSE(saver.SaveToFlash(0, nullptr)) << "one save at a time";
+    while (!g_sleeping)   // the worker has written its first byte and waits
+        std::this_thread::yield();
+    p.hw.log.clear();
+    p.modes.ApplyAllGpus(false);
+    EXPECT_EQ(p.hw.Trace(), (Trace{"W 92 6C: 00 FF 00 64"}));
+    g_release = true;
+    EXPECT_EQ(saver.Wait(), 0);
+    p.hw.log.clear();
+    p.modes.ApplyAllGpus(false);
+    EXPECT_EQ(p.hw.Trace(), (Trace{"W 92 6C: 00 FF 00 64", "g1 W 92 6C: 00 FF 00 64"}));
 }
 
 TEST(AutoSync, WatchStates)

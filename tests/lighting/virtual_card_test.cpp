@@ -4,6 +4,7 @@
 #include "virtual_card.h"
 
 #include "controller.h"
+#include "dynamic_light_device_win.h"
 #include "fake_store.h"
 #include "identify.h"
 #include "lighting_modes.h"
@@ -249,6 +250,18 @@ TEST(VirtualCardSync, StatusAndInhibit)
     l.ctl.SetSyncInhibit(0, false);
     l.modes.ReleaseSyncInhibit();
     EXPECT_EQ(Get("gpu0.led.sync.inhibit"), "0");
+}
+
+TEST(DynamicLightDevice, AbsentUnderWine)
+{
+    // No bridge driver here: the bridge stays off and reads nothing.
+    DynamicLightDevice device;
+    EXPECT_FALSE(device.OpenDynamicLightDevice());
+    EXPECT_EQ(device.Lamps(), 0);
+    uint8_t buffer[4];
+    EXPECT_EQ(device.ReadFrame(buffer, sizeof buffer), -1);
+    LightFrame frame;
+    EXPECT_FALSE(ReadDynamicLightFrame(device, frame));
 }
 
 TEST(VirtualCardDynamicLight, SegmentsReachTheLamps)
