@@ -17,7 +17,7 @@ const wchar_t* const kProfileCaptions[5] = {L"GAME MODE", L"Silent Mode", L"OC M
                                             L"Profile 01", L"Profile 02"};
 // Four sample readings for the tiles: icon key, name, unit, value.
 struct Reading {
-    int icon;
+    int icon;   // also the reading's number in the text file's "Label%02d"
     const wchar_t* name;
     const wchar_t* unit;
     int value;
@@ -115,7 +115,10 @@ void GalleryMain::PaintTiles(HDC dc) const
             skin::Selection font(dc, tileLabelFont_.Get());
             RECT unit = box(262, 98, 330, 124), label = box(84, 7, 309, 27);
             DrawTextW(dc, kReadings[i].unit, -1, &unit, 0x100);
-            DrawTextW(dc, kReadings[i].name, -1, &label, 0x100);
+            wchar_t key[16];
+            swprintf(key, 16, L"Label%02d", kReadings[i].icon);
+            const std::wstring name = ReadSkinText(L"Gadget", key, kReadings[i].name);
+            DrawTextW(dc, name.empty() ? kReadings[i].name : name.c_str(), -1, &label, 0x100);
         }
         skin::Selection font(dc, tileValueFont_.Get());
         wchar_t value[16];
