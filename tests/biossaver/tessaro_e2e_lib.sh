@@ -3,13 +3,15 @@
 # dialogs answered as a user would.
 #
 #   tessaro_begin SCENARIO_TEXT   work folder, machine, display
+#   launch VAR EXE [ARGS]         starts EXE under Wine, its PID into VAR; ended at exit
 #   winpath PATH                  the Windows (Z:) form of a Linux path
 #   expected_rom INDEX FILE       the card's ROM as the stand-in reads it
 #   texts TITLE                   "<class>|<text>" of a window and its controls
 #   wait_texts TITLE PATTERN [S]  waits until texts TITLE match PATTERN; prints them
 #   press TITLE KEY               sends a key to the window titled TITLE
 #   wait_exit PID [S]             waits until the program has ended
-#   temp_leftovers                our files still in Wine's temporary folder
+#   temp_leftovers                our files in Wine's temporary folder
+#   check_no_leftovers            fails when the test added any
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 
 TBIN=${TESSARO_TEST_BIN:?}
@@ -33,10 +35,23 @@ tessaro_begin()
   VGPU_STATE=$(winpath "$WORK/machine.state")
   vdisplay_start || fail "no virtual display"
   trap tessaro_end EXIT
+  # Only what appears from now on counts: a run killed earlier may have left its folder.
+  LEFT_BEFORE=$(temp_leftovers)
+}
+
+STARTED=()
+launch()
+{
+  local launch_var=$1 launch_pid; shift
+  launch_pid=$(wine_start "$@")
+  STARTED+=("$launch_pid")
+  printf -v "$launch_var" '%s' "$launch_pid"
 }
 
 tessaro_end()
 {
+  local pid
+  for pid in "${STARTED[@]}"; do end_pid "$pid"; done
   vdisplay_stop
   [ -n "$WORK" ] && rm -rf "$WORK"
 }
@@ -106,4 +121,37 @@ temp_leftovers()
     ls -d "$temp"/~tsr* "$temp"/~m0r* "$temp"/~g01* "$temp"/nvflash* "$temp"/BIN 2>/dev/null
   done
   return 0
+}
+
+# Answers the warning with OK; fails unless it says what the spec'd text says.
+accept_warning()
+{
+  wait_texts Tessaro "VGA BIOS loading procedure." 30 >/dev/null || fail "no warning"
+  press Tessaro Return
+}
+
+# Waits for the results; prints the message text (the box's last static,
+# after its icon and buttons).
+results_text()
+{
+  wait_texts Tessaro "Save VGA BIOS to file" "${1:-60}" |
+    awk '/^Static\|/ { text = "" ; keep = 1 } /^Button\|/ { keep = 0 } keep { text = text (text == "" ? "" : "\n") $0 } END { print text }'
+}
+
+# In the open save dialog: checks the proposed name, then saves as $1.
+save_as()
+{
+  local proposed=$1 target=$2 shown
+  wait_window "Save as" 20 >/dev/null || fail "no save dialog"
+  shown=$(texts "Save as" | grep '^Edit|' | head -n 1)
+  [ "$shown" = "Edit|$proposed" ] || fail "save dialog proposes '${shown#Edit|}', not '$proposed'"
+  type_into "Save as" "$(winpath "$target")"
+  press "Save as" Return
+}
+
+check_no_leftovers()
+{
+  local left
+  left=$(comm -13 <(printf '%s\n' "$LEFT_BEFORE" | sort) <(temp_leftovers | sort) | sed '/^$/d')
+  [ -z "$left" ] || fail "left in the temporary folder: $left"
 }

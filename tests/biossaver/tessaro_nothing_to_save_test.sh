@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs that produce no image: a payload that cannot be decoded (no tool
+# runs), and a card index the machine does not have (the tool fails). Both
+# give the question alone; Yes offers VGABIOS.rom and copies nothing.
+set -euo pipefail
+. "$SUITE_SOURCE/tests/biossaver/tessaro_e2e_lib.sh"
+tessaro_begin "gpus = 2
+gpu0.bios.partnumber = 1660-S10B
+gpu0.bios.size = 262144
+gpu0.bios.eeprom = C2,2534
+gpu1.bios.partnumber = 2080-N20A
+gpu1.bios.size = 262144
+gpu1.bios.eeprom = EF,4014"
+
+run_without_image()
+{
+  local name=$1; shift
+  local pid message
+  launch pid "$@"
+  accept_warning
+  message=$(results_text)
+  [ "$message" = "Static|
+** Save VGA BIOS to file ? **" ] || fail "$name: message is not the question alone: $message"
+  screenshot "$SHOTS/$name.png"
+  press Tessaro Return                      # Yes
+  save_as "VGABIOS.rom" "$WORK/saved/$name.rom"
+  # No confirmation follows: the program ends.
+  wait_exit "$pid" 20 || fail "$name: Tessaro did not end"
+  [ ! -e "$WORK/saved/$name.rom" ] || fail "$name: something was copied"
+  check_no_leftovers
+}
+
+run_without_image broken_payload "$TESSARO_TEST_BIN/tessaro_broken_payload.exe" /G2
+run_without_image no_such_card "$TESSARO" /G5
+echo PASS

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Tessaro on a two-card machine, started as the panel starts it for the
+# second card: the waiting window counts and holds at 99 while the tool
+# runs, the results name the part number and the chip size, and the saved
+# file is that card's ROM. Nothing is left in the temporary folder.
+set -euo pipefail
+. "$SUITE_SOURCE/tests/biossaver/tessaro_e2e_lib.sh"
+tessaro_begin "gpus = 2
+gpu0.bios.partnumber = 1660-S10B
+gpu0.bios.size = 524288
+gpu0.bios.eeprom = C2,2534
+gpu1.bios.partnumber = 2080-N20A
+gpu1.bios.size = 1048576
+gpu1.bios.eeprom = EF,4014"
+expected_rom 0 "$WORK/card0.rom"
+expected_rom 1 "$WORK/card1.rom"
+cmp -s "$WORK/card0.rom" "$WORK/card1.rom" && fail "the two cards have one ROM"
+
+# The tool takes 11.5 s, long enough for the counter to reach 99 and hold.
+NVFLASH_STANDIN_DELAY_MS=11500 launch pid "$TESSARO" /G2
+accept_warning
+wait_texts Tessaro "Waiting\.\.\." 10 >/dev/null || fail "no waiting window"
+shot_taken=
+seen=()
+while :; do
+  out=$(texts Tessaro)
+  value=$(printf '%s\n' "$out" | sed -n 's/^Static|Waiting\.\.\.\([0-9]*\)%$/\1/p')
+  [ -n "$value" ] || break
+  seen+=("$value")
+  if [ -z "$shot_taken" ] && [ "$value" -ge 20 ]; then
+    screenshot "$SHOTS/waiting.png"; shot_taken=1
+  fi
+  sleep 0.2
+done
+echo "counter seen: ${seen[*]}"
+[ ${#seen[@]} -ge 10 ] || fail "too few counter readings"
+last=${seen[-1]}
+[ "$last" = 100 ] || fail "the counter did not end at 100"
+for v in "${seen[@]::${#seen[@]}-1}"; do
+  [ "$v" = 100 ] && continue   # the 1.5 s after the end show 100 several times
+  [ "$v" -le 99 ] || fail "counter $v above 99 before the tool finished"
+done
+printf '%s\n' "${seen[@]}" | grep -qx 99 || fail "the counter never held at 99"
+
+message=$(results_text)
+screenshot "$SHOTS/results.png"
+echo "$message"
+echo "$message" | grep -q "^Static|BIOS No. : 2080-N20A $" || fail "no part-number line"
+echo "$message" | grep -q "^EEPROM Size : 8Mb$" || fail "no size line for EF,4014"
+press Tessaro Return                        # Yes
+save_as "2080-N20A.rom" "$WORK/saved/card1.rom"
+done_text=$(wait_texts Tessaro "Saved VGA BIOS to" 20) || fail "no confirmation"
+echo "$done_text" | grep -qF "$(winpath "$WORK/saved/card1.rom")" || fail "confirmation names another file"
+screenshot "$SHOTS/saved.png"
+press Tessaro Return
+wait_exit "$pid" 20 || fail "Tessaro did not end"
+
+cmp "$WORK/saved/card1.rom" "$WORK/card1.rom" || fail "saved image differs from card 1's ROM"
+check_no_leftovers
+echo PASS
