@@ -108,6 +108,18 @@ void StepGpu(Gpu& gpu, uint32_t& random, uint32_t ms)
     }
     for (int d = 0; d < 2; ++d) gpu.currentKHz[d] = CurrentKHz(gpu, d);
     gpu.pstate = gpu.load > 0 ? 0 : 8;
+
+    // On the VF curve the core voltage is that of the first point that
+    // reaches the graphics clock, raised a little by the voltage boost.
+    const VfDomain& dom = gpu.vfDomains[0];
+    if (gpu.clockGeneration == kClocksVf && dom.present && dom.lastPoint < uint32_t(kMaxVfPoints)) {
+        for (uint32_t j = dom.firstPoint; j <= dom.lastPoint; ++j) {
+            const VfPoint& p = gpu.vfPoints[j];
+            if (!p.present || int64_t(p.frequencyKHz) + p.offsetKHz < int64_t(gpu.currentKHz[0])) continue;
+            gpu.coreVoltageUV = p.voltageUV + (gpu.boostPresent ? gpu.boostPercent * 500 : 0);
+            break;
+        }
+    }
 }
 
 } // namespace
