@@ -16,8 +16,20 @@ namespace {
 
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    WIN32_FILE_ATTRIBUTE_DATA x, y;
+    if (!GetFileAttributesExW(a.c_str(), GetFileExInfoStandard, &x) ||
+        !GetFileAttributesExW(b.c_str(), GetFileExInfoStandard, &y))
+        return false;
+    return x.nFileSizeLow == y.nFileSizeLow && x.nFileSizeHigh == y.nFileSizeHigh &&
+           CompareFileTime(&x.ftLastWriteTime, &y.ftLastWriteTime) == 0;
+}
+
 // The virtual card's driver where the binding looks for it: the system
-// directory of this build's own prefix.
+// directory of this build's own prefix. Test processes run in parallel and
+// may load it while another installs it, so a new copy is put in place by
+// renaming a complete file of this process's own over it.
 void InstallDriver()
 {
     const char* out = std::getenv("SUITE_OUT");
@@ -29,9 +41,12 @@ void InstallDriver()
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring target = std::wstring(system) + L"\\nvapi64.dll";
-    // Parallel test processes may copy at once: a refused copy over a file
-    // that another one is using is fine.
-    if (!CopyFileW(Widen(source).c_str(), target.c_str(), FALSE)) {
+    if (SameFile(Widen(source), target))
+        return;
+    const std::wstring staged = target + L"." + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CopyFileW(Widen(source).c_str(), staged.c_str(), FALSE)) << "cannot copy " << source;
+    if (!MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(staged.c_str());
         ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES) << "cannot install " << source;
     }
 }
