@@ -204,6 +204,16 @@ TEST(ApplyAllGpus, TickSendsOnlyColourRegistersOfModes0And2)
     EXPECT_EQ(p.hw.Trace(), (Trace{"W 92 6C: FF 40 00 64", "g1 W 92 6C: FF 0A 00 3C", "R 92 EF: 00"}));
 }
 
+TEST(ApplyAllGpus, GpusPastTheSixtyFourRowsShareAScratchRow)
+{
+    Panel p;
+    EXPECT_EQ(&p.modes.Row(64), &p.modes.Row(127));
+    EXPECT_NE(&p.modes.Row(63), &p.modes.Row(64));
+    p.modes.Row(100).colour[0] = 0x01020304;
+    p.modes.Row(100).threshold[0] = 90;
+    EXPECT_EQ(p.modes.GpuTemperatureColour(100), 0x01020304u);   // no controller: plain band colour
+}
+
 TEST(ApplyAllGpus, TickPicksUpANewThresholdWithoutNotice)
 {
     Panel p({2506});
