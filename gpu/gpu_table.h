@@ -13,7 +13,8 @@ constexpr int kMaxGpus = 128;
 // missing or the driver fails to start. Calling it again rebuilds the table.
 uint32_t InitializeNvAPI();
 
-// Empties the table and unloads the driver binding (end of the program).
+// Empties the table, ends the driver interface (NvAPI_Unload) and frees the
+// binding (end of the program).
 void ShutdownNvAPI();
 
 uint32_t GetGpuCount();

@@ -13,6 +13,7 @@ namespace {
 
 NvPhysicalGpuHandle g_handles[kMaxGpus];
 uint32_t g_count = 0;
+bool g_driverStarted = false;   // NvAPI_Initialize succeeded: NvAPI_Unload is owed
 
 // Starts set: the first refusal of a run is shown.
 std::atomic<bool> g_debugWarningArmed{true};
@@ -52,6 +53,7 @@ uint32_t InitializeNvAPI() {
         return 0;
     if (CheckNvStatus(NvApiCall(nvid::kInitialize), "unsigned int __cdecl InitializeNvAPI(void)") != 0)
         return 0;
+    g_driverStarted = true;
     AppendEnumeration(nvid::kEnumPhysicalGPUs);
     AppendEnumeration(nvid::kEnumTCCPhysicalGPUs);
     return g_count;
@@ -61,6 +63,9 @@ void ShutdownNvAPI() {
     for (auto& h : g_handles)
         h = nullptr;
     g_count = 0;
+    if (g_driverStarted)
+        NvApiCall(nvid::kUnload);   // the driver ends what it runs for us (an overclock scan, say)
+    g_driverStarted = false;
     UnloadNvAPI();
 }
 

@@ -8,6 +8,7 @@ namespace nvid {
 
 // Start-up and enumeration
 constexpr uint32_t kInitialize = 0x0150E828;
+constexpr uint32_t kUnload = 0xD22BDD7E;
 constexpr uint32_t kEnumPhysicalGPUs = 0xE5AC921F;
 constexpr uint32_t kEnumTCCPhysicalGPUs = 0xD9930B07;
 
