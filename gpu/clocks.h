@@ -23,6 +23,7 @@ int clientClkVfPointOffset(int gpu, int point, int offsetMHz);      // 0 success
 struct VfDomainOffsetResult {
     int written;                     // points sent successfully
     int failed;                      // points the driver refused (or not writable)
+    bool read;                       // the domain's description and offsets were read
 };
 VfDomainOffsetResult SetVfDomainOffset(int gpu, int domain, int offsetMHz);
 

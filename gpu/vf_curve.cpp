@@ -85,7 +85,7 @@ int clientClkVfPointOffset(int gpu, int point, int offsetMHz) {
 
 VfDomainOffsetResult SetVfDomainOffset(int gpu, int domain, int offsetMHz) {
     const char* sig = "int __cdecl clientClkVfPointOffset(int,int,int)";
-    VfDomainOffsetResult result{0, 0};
+    VfDomainOffsetResult result{0, 0, false};
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
         return result;
@@ -97,6 +97,7 @@ VfDomainOffsetResult SetVfDomainOffset(int gpu, int domain, int offsetMHz) {
     auto control = ReadControl(h, info->points.mask, sig);
     if (!control)
         return result;
+    result.read = true;
     int first = ClockDomainValue(*info, domain, 6);
     int last = ClockDomainValue(*info, domain, 7);
     for (int point = last; point >= first; --point) {

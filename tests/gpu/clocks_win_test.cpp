@@ -182,6 +182,7 @@ TEST(GpuClocks, VfCurveOffsetsOnlyThePointsThatDiffer) {
     MarkLogs();
     uint64_t before = NvApiCallCount();
     VfDomainOffsetResult r = SetVfDomainOffset(0, 0, 120);
+    EXPECT_TRUE(r.read);
     EXPECT_EQ(r.written, 62);   // the odd points but 3, which is there already
     EXPECT_EQ(r.failed, 1);     // point 4, which may not be written
     // One description (two records) and one control read, then a read and a
@@ -204,9 +205,16 @@ TEST(GpuClocks, VfCurveOffsetsOnlyThePointsThatDiffer) {
     MarkLogs();
     before = NvApiCallCount();
     r = SetVfDomainOffset(0, 0, 120);
+    EXPECT_TRUE(r.read);
     EXPECT_EQ(r.written + r.failed, 0);
     EXPECT_EQ(NvApiCallCount() - before, 3u);
     EXPECT_TRUE(CallLog().empty());
+
+    // Without the curve's description nothing is written, and the caller can tell.
+    Set("fault.status.507B4B59", -1);
+    r = SetVfDomainOffset(0, 0, 10);
+    EXPECT_FALSE(r.read);
+    EXPECT_EQ(r.written + r.failed, 0);
 }
 
 TEST(GpuClocks, VoltageBoost) {

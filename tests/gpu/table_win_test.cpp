@@ -97,7 +97,7 @@ void ExpectEveryWrapperFails(int gpu) {
     EXPECT_EQ(clientClkInfo(gpu, 0, 0, 3), 0);
     EXPECT_EQ(clientClkControl(gpu, 0), 0);
     EXPECT_EQ(clientClkVfPointOffset(gpu, 0, 50), 1);
-    EXPECT_EQ(SetVfDomainOffset(gpu, 0, 50).written, 0);
+    EXPECT_FALSE(SetVfDomainOffset(gpu, 0, 50).read);
     EXPECT_EQ(getPercentOV(gpu), -1);
     EXPECT_EQ(modify_pctov(gpu, 50), -1);
     EXPECT_EQ(GetClockNvAPI(gpu, 0, 0, 0), 0);

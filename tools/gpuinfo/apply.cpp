@@ -38,7 +38,7 @@ int ClockOffset(int gpu, int domain, int mhz) {
         VfDomainOffsetResult r = SetVfDomainOffset(gpu, domain, mhz);
         std::printf("VF points written %d, failed %d; offset now %d MHz\n", r.written, r.failed,
                     clientClkControl(gpu, clientClkInfo(gpu, domain, 0, 6)));
-        return Report(r.failed == 0, "clock offset");
+        return Report(r.read && r.failed == 0, "clock offset");
     }
     case ClockGeneration::Pstates20: {
         // A delta of 0 reads back as 0 on success too: check the status.
