@@ -18,22 +18,41 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool ReadWhole(const std::wstring& path, std::string* bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(f, &size) != 0;
+    bytes->resize(ok ? static_cast<size_t>(size.QuadPart) : 0);
+    DWORD got = 0;
+    ok = ok && (bytes->empty() ||
+                (ReadFile(f, &(*bytes)[0], static_cast<DWORD>(bytes->size()), &got, nullptr) &&
+                 got == bytes->size()));
+    CloseHandle(f);
+    return ok;
+}
+
 // The virtual card's SDK where our client looks for it: the system
-// directory of this build's own prefix.
+// directory of this build's own prefix. Test processes run in parallel and
+// may have the DLL loaded, so a new build replaces it by a rename, never by
+// writing over the file in place.
 void InstallSdk() {
     const char* out = std::getenv("SUITE_OUT");
     ASSERT_NE(out, nullptr) << "SUITE_OUT is not set";
-    std::string source = std::string("Z:") + out + "/sim/FvSDK_x64.dll";
-    for (char& c : source)
+    std::string narrow = std::string("Z:") + out + "/sim/FvSDK_x64.dll";
+    for (char& c : narrow)
         if (c == '/') c = '\\';
+    const std::wstring source(narrow.begin(), narrow.end());
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring target = std::wstring(system) + L"\\FvSDK_x64.dll";
-    // Parallel test processes may copy at once: a refused copy over a file
-    // that another one has loaded is fine.
-    if (!CopyFileW(std::wstring(source.begin(), source.end()).c_str(), target.c_str(), FALSE)) {
-        ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES) << "cannot install " << source;
-    }
+    std::string built, installed;
+    ASSERT_TRUE(ReadWhole(source, &built)) << "no " << narrow;
+    if (ReadWhole(target, &installed) && installed == built) return;
+    const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
+    ASSERT_TRUE(CopyFileW(source.c_str(), temp.c_str(), FALSE));
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temp.c_str());
 }
 
 class OwnMachine : public ::testing::Environment {
