@@ -30,6 +30,14 @@ run_without_image()
   check_no_leftovers
 }
 
+# The stand-in itself: no card 4, so an error in the log, no image, exit code 1.
+status=0
+"$WINE64" "$SUITE_OUT/sim/nvflash.exe" --index=4 --save "$(winpath "$WORK/direct.rom")" \
+  --log "$(winpath "$WORK/direct.log")" >/dev/null 2>&1 </dev/null || status=$?
+[ "$status" -ne 0 ] || fail "stand-in succeeded for a missing card"
+grep -q "ERROR" "$WORK/direct.log" || fail "stand-in log holds no error"
+[ ! -e "$WORK/direct.rom" ] || fail "stand-in wrote an image for a missing card"
+
 run_without_image broken_payload "$TESSARO_TEST_BIN/tessaro_broken_payload.exe" /G2
 run_without_image no_such_card "$TESSARO" /G5
 echo PASS

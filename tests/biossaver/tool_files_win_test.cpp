@@ -1,5 +1,6 @@
 // The run folder and the tool file: only this run's own files are made,
 // locked while they matter, and removed again; the tool is run with a limit.
+#include "display_adapters_win.h"
 #include "run_folder_win.h"
 #include "tool_file_win.h"
 #include "tool_run_win.h"
@@ -139,4 +140,11 @@ TEST_F(RunFolder, ToolRunEndsOrIsEndedAtTheLimit)
     EXPECT_EQ(run, ToolRun::TimedOut);
     EXPECT_LT(took, 20000u) << "ended, not waited for";
     EXPECT_FALSE(Exists(folder + L"\\i.rom"));
+}
+
+TEST(DisplayAdapters, CallsSucceedWithoutNvidiaAdapters)
+{
+    // Wine has no NVIDIA adapter: the device set-up calls run and change nothing.
+    EXPECT_EQ(DisableNvidiaAdapters(), 0);
+    EXPECT_EQ(EnableNvidiaAdapters(), 0);
 }
