@@ -12,6 +12,13 @@ bool Control::CreateControl(const wchar_t* className, const wchar_t* text, DWORD
                             DWORD exStyle, const RECT& rect, HWND parent, int id)
 {
     if (hwnd_) return false;
+    // The trackbar and friends exist only once registered (Windows does not
+    // register them on its own for every program).
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX init{sizeof init, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+        return InitCommonControlsEx(&init) != FALSE;
+    }();
+    (void)registered;
     HWND hwnd = CreateWindowExW(exStyle, className, text, style, rect.left, rect.top,
                                 rect.right - rect.left, rect.bottom - rect.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
