@@ -7,6 +7,7 @@
 #include "control_static.h"
 #include "message_loop.h"
 #include "skin_files.h"
+#include "skin_fonts.h"
 #include "skin_image.h"
 #include "slider_control2.h"
 
@@ -60,7 +61,8 @@ protected:
             for (const char* suffix : {"N", "H", "D", "TN", "TH", "TD", "U"})
                 layout += std::string(key) + suffix + "=pic.png\r\n";
         }
-        layout += "Slider=20, 100, 220, 130\r\nFrame=300, 20\r\nFrame0=pic.png\r\n";
+        layout += "Slider=20, 100, 220, 130\r\nFrame=300, 20\r\nFrame0=pic.png\r\n"
+                  "BigFrame=300, 20, 700, 420\r\nBigFrame0=pic.png\r\n";
         HANDLE file = CreateFileW(GetSkinPaths().layoutFile.c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
@@ -292,6 +294,53 @@ TEST_F(SkinWindows, ButtonTypesAndCheckedState)
         EXPECT_EQ(rc.right - rc.left, 50);   // the 100 x 51 picture at scale 0.5
         EXPECT_EQ(rc.bottom - rc.top, 25);
     }
+}
+
+TEST_F(SkinWindows, PictureFramesTakeThePictureSizeOrFitTheBox)
+{
+    RecordingPage page;
+    page.SetSkin(L"PAGE", Fixture(L"bg960x540.png").c_str(), {10, 10, 0, 0}, 0, 960, 0, SW_SHOW, false);
+    ASSERT_TRUE(page.Create());
+    CControlStatic natural, fitted;
+    // fit 0 at scale 0.5: the 100 x 51 picture's 50 x 25, whatever the rectangle says.
+    ASSERT_TRUE(natural.CreateFromSkin(L"", page.GetSafeHwnd(), 700, nullptr, L"T", L"BigFrame",
+                                       nullptr, 0.5, 1, 0, 0));
+    ASSERT_TRUE(fitted.CreateFromSkin(L"", page.GetSafeHwnd(), 701, nullptr, L"T", L"BigFrame",
+                                      nullptr, 0.5, 1, 0, 1));
+    Pump();
+    RECT rc{};
+    GetWindowRect(natural.GetSafeHwnd(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 50);
+    EXPECT_EQ(rc.bottom - rc.top, 25);
+    GetWindowRect(fitted.GetSafeHwnd(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 200);   // the box: 400 x 400 at 0.5
+    EXPECT_EQ(rc.bottom - rc.top, 200);
+    const RECT picture = fitted.PictureRect();   // 100 x 51 fitted into 200 x 200
+    EXPECT_EQ(picture.right - picture.left, 200);
+    EXPECT_EQ(picture.top, 49);
+    EXPECT_EQ(picture.bottom - picture.top, 102);
+}
+
+TEST_F(SkinWindows, SkinFontsAreFoundByTheirFamilyNames)
+{
+    std::string dir = SKIN_UI;
+    std::wstring ui(dir.begin(), dir.end());
+    for (auto& ch : ui) if (ch == L'/') ch = L'\\';
+    if (!ui.empty() && ui[0] == L'\\') ui = L"Z:" + ui;
+    ui += L"\\";
+    ASSERT_EQ(RegisterSkinFonts(ui), 2);
+    for (const wchar_t* face : {kSkinFaceTitle, kSkinFaceValue}) {
+        skin::Font font = CreateSkinFont(face, 30);
+        ASSERT_TRUE(font);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, font.Get());
+        wchar_t got[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, got);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        EXPECT_STREQ(got, face);
+    }
+    UnregisterSkinFonts(ui);
 }
 
 } // namespace
