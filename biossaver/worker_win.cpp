@@ -33,10 +33,14 @@ void ExpandAndRunTool(const Job& job)
     tool = ExpandedTool(); // the image can be large; it is on disk now
     if (lock == INVALID_HANDLE_VALUE)
         return;
-    RunTool(path.c_str(), ToolArguments(job.cardIndex, job.imagePath, job.logPath),
-            job.runFolder, TESSARO_TOOL_TIME_LIMIT_MS);
+    const ToolRun run = RunTool(path.c_str(), ToolArguments(job.cardIndex, job.imagePath, job.logPath),
+                                job.runFolder, TESSARO_TOOL_TIME_LIMIT_MS);
     CloseHandle(lock);
     DeleteFileWhenFree(path);
+    // A tool ended at the limit may have written part of the image; a part
+    // must never be offered as the card's BIOS.
+    if (run == ToolRun::TimedOut)
+        DeleteFileWhenFree(job.imagePath);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 namespace tessaro {
 
 // How long nvflash may take before it is ended and the results are shown
-// anyway. Reading a BIOS takes well under a minute; the warning tells the
-// user it may take several.
+// without an image. Reading a BIOS takes well under a minute; the warning
+// tells the user it may take several. Tests build a twin with a short limit.
 #ifndef TESSARO_TOOL_TIME_LIMIT_MS
 #define TESSARO_TOOL_TIME_LIMIT_MS (10 * 60 * 1000)
 #endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs that produce no image: a payload that cannot be decoded (no tool
-# runs), and a card index the machine does not have (the tool fails). Both
-# give the question alone; Yes offers VGABIOS.rom and copies nothing.
+# runs), a card index the machine does not have (the tool fails), and a tool
+# that runs past the time limit (it is ended). Each gives the question
+# alone; Yes offers VGABIOS.rom and copies nothing; no file is left.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/biossaver/tessaro_e2e_lib.sh"
 tessaro_begin "gpus = 2
@@ -40,4 +41,5 @@ grep -q "ERROR" "$WORK/direct.log" || fail "stand-in log holds no error"
 
 run_without_image broken_payload "$TESSARO_TEST_BIN/tessaro_broken_payload.exe" /G2
 run_without_image no_such_card "$TESSARO" /G5
+NVFLASH_STANDIN_DELAY_MS=60000 run_without_image time_limit "$TESSARO_TEST_BIN/tessaro_short_limit.exe"
 echo PASS
