@@ -49,7 +49,7 @@ bool HoldsExactly(HANDLE file, const uint8_t* data, size_t length)
 bool ExpandToolPayload(HMODULE module, ExpandedTool& tool)
 {
     tool = ExpandedTool();
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_TOOL_PAYLOAD), MAKEINTRESOURCEW(10));
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_TOOL_PAYLOAD), RT_RCDATA);
     if (!info)
         return false;
     HGLOBAL loaded = LoadResource(module, info);

@@ -16,8 +16,8 @@ expected_rom 0 "$WORK/card0.rom"
 expected_rom 1 "$WORK/card1.rom"
 cmp -s "$WORK/card0.rom" "$WORK/card1.rom" && fail "the two cards have one ROM"
 
-# The tool takes 11.5 s, long enough for the counter to reach 99 and hold.
-NVFLASH_STANDIN_DELAY_MS=11500 launch pid "$TESSARO" /G2
+# The tool takes 14 s: the counter reaches 99 after about 10 s and must hold.
+NVFLASH_STANDIN_DELAY_MS=14000 launch pid "$TESSARO" /G2
 accept_warning
 wait_texts Tessaro "Waiting\.\.\." 10 >/dev/null || fail "no waiting window"
 shot_taken=
@@ -30,7 +30,7 @@ while :; do
   if [ -z "$shot_taken" ] && [ "$value" -ge 20 ]; then
     screenshot "$SHOTS/waiting.png"; shot_taken=1
   fi
-  sleep 0.2
+  sleep 0.1
 done
 echo "counter seen: ${seen[*]}"
 [ ${#seen[@]} -ge 10 ] || fail "too few counter readings"
