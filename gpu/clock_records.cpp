@@ -1,6 +1,7 @@
 #include "clock_records.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gpurec {
 
@@ -10,6 +11,11 @@ uint32_t Bounded(uint32_t count, const T& array) {
     return std::min<uint32_t>(count, static_cast<uint32_t>(sizeof array / sizeof array[0]));
 }
 } // namespace
+
+int32_t Times1000(int value) {
+    const int64_t v = static_cast<int64_t>(value) * 1000;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 int Pstates20ClockValue(const Pstates20& rec, int domain, int pstate, int kind) {
     if (!(rec.flags & 1))
@@ -111,8 +117,8 @@ int32_t OverVoltageDeltaUV(int mV, uint32_t stepUV) {
     int32_t stepMV = static_cast<int32_t>(stepUV / 1000);
     if (stepMV <= 0)   // guarded by VoltageStepUV; kept so no caller can divide by zero
         return 0;
-    int32_t count = mV / stepMV;
-    return count * static_cast<int32_t>(stepUV);
+    const int64_t delta = static_cast<int64_t>(mV / stepMV) * stepUV;
+    return static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX));
 }
 
 bool VfPointPresent(const uint8_t mask[32], int point) {

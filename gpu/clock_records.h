@@ -9,6 +9,9 @@
 namespace gpurec {
 
 constexpr int KHzToMHz(int32_t kHz) { return kHz / 1000; }
+// MHz to kHz and mV to µV for the driver, held inside 32 bits: a value the
+// driver cannot take is refused by it instead of wrapping round.
+int32_t Times1000(int value);
 
 // --- P-states 2.0
 int Pstates20ClockValue(const Pstates20& rec, int domain, int pstate, int kind);   // MHz; 0 unless editable

@@ -52,7 +52,7 @@ int SetClockNvAPI(int gpu, int domain, int level, int mhz) {
         return 0;
     auto rec = std::make_unique<PerfClocks>();
     ZeroRecord(rec.get());
-    BuildPerfClockSet(rec.get(), domain, level, static_cast<uint32_t>(mhz) * 1000u);
+    BuildPerfClockSet(rec.get(), domain, level, static_cast<uint32_t>(Times1000(mhz)));
     if (CheckNvStatus(NvApiCall(nvid::kSetPerfClocks, h, static_cast<uint32_t>(0), rec.get()), sig) != 0)
         return 0;
     return GetClockNvAPI(gpu, domain, level, 0);

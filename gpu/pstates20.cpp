@@ -46,7 +46,7 @@ int SetPstates20NvAPI(int gpu, int domain, int pstate, int deltaMHz) {
         return 0;
     auto rec = std::make_unique<Pstates20>();
     ZeroRecord(rec.get());
-    BuildPstates20ClockDelta(rec.get(), domain, pstate, deltaMHz * 1000);
+    BuildPstates20ClockDelta(rec.get(), domain, pstate, Times1000(deltaMHz));
     if (!SendPstates20(h, rec.get(), sig))
         return 0;
     return GetPstates20NvAPI(gpu, domain, pstate, 0);
@@ -67,7 +67,7 @@ int SetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int deltaMV) {
         return 0;
     auto rec = std::make_unique<Pstates20>();
     ZeroRecord(rec.get());
-    BuildPstates20BaseVoltageDelta(rec.get(), domain, pstate, deltaMV * 1000);
+    BuildPstates20BaseVoltageDelta(rec.get(), domain, pstate, Times1000(deltaMV));
     if (!SendPstates20(h, rec.get(), sig))
         return 0;
     return GetPstates20VoltageNvAPI(gpu, domain, pstate, 0);

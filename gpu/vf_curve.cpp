@@ -40,7 +40,7 @@ int WritePoint(NvPhysicalGpuHandle h, int point, int offsetMHz, const char* sign
     auto control = ReadControl(h, mask, signature);
     if (!control)
         return 1;
-    control->point[point].offsetKHz = offsetMHz * 1000;
+    control->point[point].offsetKHz = Times1000(offsetMHz);
     NvStatus status = NvApiCall(nvid::kVfPointsControlSet, h, control.get());
     int refused = CheckDebugModeStatus(status, signature);
     int failed = CheckNvStatus(status, signature);

@@ -112,6 +112,16 @@ TEST(GpuClockRecords, Pstates20VoltagesAndSetRecords) {
     EXPECT_EQ(U32At(*set, 7320 + 12), 100000u);
 }
 
+TEST(GpuClockRecords, UnitsForTheDriverStayInside32Bits) {
+    struct {
+        int value;
+        int32_t scaled;
+    } cases[] = {{135, 135000}, {-250, -250000}, {0, 0}, {2147483, 2147483000},
+                 {2147484, INT32_MAX}, {-2147484, INT32_MIN}};
+    for (auto& c : cases)
+        EXPECT_EQ(Times1000(c.value), c.scaled) << c.value;
+}
+
 TEST(GpuClockRecords, VoltageStepNeverDividesByZero) {
     VoltageStep rec;
     ZeroRecord(&rec);
@@ -137,7 +147,8 @@ TEST(GpuClockRecords, VoltageStepNeverDividesByZero) {
         int32_t uV;
     } deltas[] = {{100, 6250, 100000}, {99, 6250, 99000 + 1000}, {50, 6250, 50000},
                   {0, 6250, 0},        {5, 6250, 0},             {100, 12500, 100000},
-                  {30, 12500, 25000},  {100, 999, 0}};
+                  {30, 12500, 25000},  {100, 999, 0},       {-50, 6250, -50000},
+                  {2147483647, 6250, 2147483647}};   // held inside 32 bits, not wrapped
     for (auto& c : deltas)
         EXPECT_EQ(OverVoltageDeltaUV(c.mV, c.step), c.uV) << c.mV << " mV, step " << c.step;
 }
