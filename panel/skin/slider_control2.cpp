@@ -31,6 +31,8 @@ bool CSliderControl2::CreateFromSkin(DWORD style, HWND parent, int id, const wch
     if (!Create((style & TBS_VERT) | 0x50000000, rect, parent, id)) return false;
     ModifyStyle(WS_TABSTOP, 0);
     ModifyStyleEx(0, WS_EX_COMPOSITED);
+    // A skinned slider draws no dotted focus rectangle.
+    SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
     ResetBackground(true);
     thumbColour_ = thumbColour;
     thumbPressedColour_ = thumbPressedColour;
@@ -78,7 +80,7 @@ bool CSliderControl2::OnReflectNotify(NMHDR* header, LRESULT* result)
     }
     switch (draw->dwItemSpec) {
     case TBCD_THUMB:
-        DrawThumb(draw->hdc, GetThumbRect(), (draw->uItemState & CDIS_SELECTED) != 0);
+        DrawThumb(draw->hdc, GetThumbRect(), (draw->uItemState & CDIS_SELECTED) != 0 || thumbHeld_);
         *result = CDRF_SKIPDEFAULT;
         return true;
     case TBCD_CHANNEL:
@@ -89,6 +91,24 @@ bool CSliderControl2::OnReflectNotify(NMHDR* header, LRESULT* result)
         *result = CDRF_DODEFAULT;
         return true;
     }
+}
+
+bool CSliderControl2::OnLButtonDown(POINT pt, UINT)
+{
+    const RECT thumb = GetThumbRect();
+    thumbHeld_ = PtInRect(&thumb, pt) != FALSE;
+    if (thumbHeld_) InvalidateRect(hwnd_, &thumb, FALSE);
+    return false;   // the trackbar's own handling follows
+}
+
+bool CSliderControl2::OnLButtonUp(POINT pt, UINT keys)
+{
+    const bool wasHeld = thumbHeld_;
+    thumbHeld_ = false;
+    LRESULT result = CallDefault(WM_LBUTTONUP, keys, MAKELPARAM(pt.x, pt.y));
+    (void)result;
+    if (wasHeld) Invalidate(false);
+    return true;
 }
 
 void CSliderControl2::DrawThumb(HDC dc, const RECT& thumb, bool pressed) const

@@ -31,6 +31,11 @@ protected:
     bool OnReflectNotify(NMHDR* header, LRESULT* result) override;
     HBRUSH OnReflectCtlColor(HDC dc) override;
     bool OnEraseBackground(HDC dc, bool* erased) override;
+    bool OnLButtonDown(POINT pt, UINT keys) override;
+    bool OnLButtonUp(POINT pt, UINT keys) override;
+    // The focus stays, but the trackbar never learns of it, so it draws no
+    // dotted focus rectangle over the skin (keys still work).
+    bool OnSetFocus(HWND) override { return true; }
     void OnDestroy() override { background_.Reset(); }
 
 private:
@@ -42,4 +47,6 @@ private:
     COLORREF thumbPressedColour_ = 0;
     COLORREF restColour_ = 0xFAFFFF;
     COLORREF fillColour_ = 0xFAC000;
+    // Held on the thumb: some trackbars do not report it in the item state.
+    bool thumbHeld_ = false;
 };

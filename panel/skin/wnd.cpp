@@ -182,6 +182,7 @@ bool Wnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
         *result = TRUE;
         return true;
     case WM_CLOSE: return OnClose();
+    case WM_SETFOCUS: return OnSetFocus(reinterpret_cast<HWND>(wParam));
     case WM_DESTROY:
         OnDestroy();
         return false;   // the default processing still runs

@@ -88,6 +88,7 @@ protected:
     virtual bool OnWindowPosChanged(const WINDOWPOS& /*pos*/) { return false; }
     virtual bool OnHelp() { return false; }
     virtual bool OnClose() { return false; }
+    virtual bool OnSetFocus(HWND /*lost*/) { return false; }
     virtual void OnDestroy() {}
     // Program-defined messages (WM_USER and up, WM_APP and up).
     virtual bool OnAppMessage(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*result*/) { return false; }

@@ -91,6 +91,24 @@ for shrink in 1920 1280; do
   has_colour "$normal" "1x$((b - t))+$((l + (r - l) * 15 / 100))+$t" '#FE0000' || fail "no fill left of the thumb"
   has_colour "$normal" "1x$((b - t))+$((l + (r - l) * 85 / 100))+$t" '#FEFEFE' || fail "no rest right of the thumb"
   has_colour "$normal" "1x$((b - t))+$((l + (r - l) * 85 / 100))+$t" '#FE0000' && fail "fill colour right of the thumb"
+  # Pressing the thumb draws it in the pressed colour until the release.
+  read -r l t r b <<<"$(rect sliderh)"
+  slider_crop="$((r - l))x$((b - t))+$l+$t"
+  # The middle of the thumb-coloured pixels, in screen coordinates.
+  read -r x y <<<"$(convert "$normal" -crop "$slider_crop" +repage txt:- | grep '#EBEBEB' |
+    awk -F'[,:]' -v l="$l" -v t="$t" '{ sx += $1; sy += $2; n++ } END { if (n) printf "%d %d", l + sx / n, t + sy / n }')"
+  if [ -z "$x" ]; then
+    fail "no thumb in the thumb colour"
+  else
+    xdotool mousemove "$x" "$y" mousedown 1
+    held=$(shot thumb-pressed)
+    xdotool mouseup 1
+    xdotool mousemove 5 5
+    has_colour "$held" "$slider_crop" '#FFFFFF' || fail "pressed thumb not in the pressed colour"
+    has_colour "$held" "$slider_crop" '#EBEBEB' && fail "pressed thumb still in the normal colour"
+    released=$(shot thumb-released)
+    has_colour "$released" "$slider_crop" '#EBEBEB' || fail "released thumb not back in its colour"
+  fi
   read -r l t r b <<<"$(rect sliderv)"
   has_colour "$normal" "$((r - l))x1+$l+$((t + (b - t) * 15 / 100))" '#FE0000' || fail "no fill above the vertical thumb"
   has_colour "$normal" "$((r - l))x1+$l+$((t + (b - t) * 92 / 100))" '#FEFEFE' || fail "no rest below the vertical thumb"
