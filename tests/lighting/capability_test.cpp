@@ -8,7 +8,7 @@ namespace {
 
 using C = Capability;
 
-TEST(ControllerCode, ValidityAndVariant)
+TEST(LightingControllerCode, ValidityAndVariant)
 {
     for (int code : {-1, 3, 5, 9, 12, 500, 999, 10000, 123456, int(0x80000000)})
         EXPECT_FALSE(IsValidCode(code)) << code;
@@ -18,7 +18,7 @@ TEST(ControllerCode, ValidityAndVariant)
     EXPECT_EQ(Variant(1001), 1);
 }
 
-TEST(ControllerCode, InvalidCodesHaveNoCapability)
+TEST(LightingControllerCode, InvalidCodesHaveNoCapability)
 {
     CodeContext everything{0xF2961569, true, true};
     for (int code : {-1, 3, 4, 7, 9, 12, 13, 250, 999, 10000}) {
@@ -33,7 +33,7 @@ struct CapCase {
     std::vector<C> yes;
 };
 
-TEST(ControllerCode, CapabilityTable)
+TEST(LightingControllerCode, CapabilityTable)
 {
     const std::vector<C> all = {C::AnyController, C::Legacy, C::LegacyV21, C::PlainRgb, C::SingleColour,
                                 C::FirstModel, C::EffectEngine, C::EffectEngineWired, C::FlashSave,
@@ -79,7 +79,7 @@ TEST(ControllerCode, CapabilityTable)
     }
 }
 
-TEST(ControllerCode, DynamicLightNeedsWindows11AndTheDevice)
+TEST(LightingControllerCode, DynamicLightNeedsWindows11AndTheDevice)
 {
     EXPECT_TRUE(CodeHasCapability(2506, C::DynamicLight, {0, true, true}));
     EXPECT_FALSE(CodeHasCapability(2506, C::DynamicLight, {0, false, true}));

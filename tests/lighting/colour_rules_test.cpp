@@ -6,7 +6,7 @@
 namespace lighting {
 namespace {
 
-TEST(TemperatureBands, AtTheThresholds)
+TEST(LightingTemperatureBands, AtTheThresholds)
 {
     const TemperatureRow row = DefaultTemperatureRow();   // 50 / 80 / 90
     const std::pair<int, int> cases[] = {{-5, 0}, {50, 0}, {51, 1}, {80, 1}, {81, 2}, {90, 2}, {91, 3}, {120, 3}};
@@ -14,7 +14,7 @@ TEST(TemperatureBands, AtTheThresholds)
         EXPECT_EQ(TemperatureBand(celsius, row), band) << celsius;
 }
 
-TEST(TemperatureBands, ColourWhiteByteAndLevels)
+TEST(LightingTemperatureBands, ColourWhiteByteAndLevels)
 {
     TemperatureRow row = DefaultTemperatureRow();
     row.colour[1] = 0x000040FF;   // red FF, green 40, white 0 -> white FF
@@ -27,7 +27,7 @@ TEST(TemperatureBands, ColourWhiteByteAndLevels)
         EXPECT_EQ(BandColour(band, row, true), levels[band]);
 }
 
-TEST(Rainbow, HueWheelSegments)
+TEST(LightingRainbow, HueWheelSegments)
 {
     const std::pair<int, uint32_t> cases[] = {
         {0, 0xFF0000FF},      {100, 0xFF0064FF},  {255, 0xFF00FFFF}, {300, 0xFF00FFD2},
@@ -39,7 +39,7 @@ TEST(Rainbow, HueWheelSegments)
     EXPECT_EQ(HueColour(127) >> 24, 0xFFu);   // white is the largest channel
 }
 
-TEST(Rainbow, StepsAndWrap)
+TEST(LightingRainbow, StepsAndWrap)
 {
     EXPECT_EQ(WrapHuePosition(1525 + 10), 0);   // not 5
     EXPECT_EQ(WrapHuePosition(-3), 1529);
@@ -62,7 +62,7 @@ TEST(Rainbow, StepsAndWrap)
         EXPECT_EQ(kHuePositions % RainbowStepSize(i), 0) << i;
 }
 
-TEST(ColourTables, PresetsAndLevels)
+TEST(LightingColourTables, PresetsAndLevels)
 {
     const uint32_t presets[8] = {0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
     for (int i = 0; i < 8; ++i)

@@ -18,7 +18,7 @@ std::vector<uint8_t> Lamps(int count, uint8_t r, uint8_t g, uint8_t b, uint8_t i
     return raw;
 }
 
-TEST(LightFrame, LampCountFromFeatureReport)
+TEST(LightingLightFrame, LampCountFromFeatureReport)
 {
     const struct {
         uint8_t report[2];
@@ -28,7 +28,7 @@ TEST(LightFrame, LampCountFromFeatureReport)
         EXPECT_EQ(LampsForFeatureReport(c.report), c.lamps);
 }
 
-TEST(LightFrame, Segmentation)
+TEST(LightingLightFrame, Segmentation)
 {
     struct Case {
         int lamps;
@@ -59,7 +59,7 @@ TEST(LightFrame, Segmentation)
     }
 }
 
-TEST(LightFrame, IntensityScalingAndSpecialReads)
+TEST(LightingLightFrame, IntensityScalingAndSpecialReads)
 {
     auto raw = Lamps(25, 255, 100, 3, 128);
     LightFrame f;
@@ -80,7 +80,7 @@ TEST(LightFrame, IntensityScalingAndSpecialReads)
     EXPECT_EQ(f.segment[0].rgb[6], 0);
 }
 
-TEST(LightFrame, SegmentWritesStopAtAFailure)
+TEST(LightingLightFrame, SegmentWritesStopAtAFailure)
 {
     auto raw = Lamps(25, 10, 20, 30, 255);
     LightFrame f;

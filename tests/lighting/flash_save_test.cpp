@@ -22,7 +22,7 @@ void Notify(void* window)
 std::atomic<int> g_sleptMs{0};
 void CountSleep(int ms) { g_sleptMs += ms; }
 
-TEST(FlashSave, EightWritesThenTheNotice)
+TEST(LightingFlashSave, EightWritesThenTheNotice)
 {
     FakeHardware hw;
     hw.AddCurrentController(0, 2506);
@@ -43,7 +43,7 @@ TEST(FlashSave, EightWritesThenTheNotice)
     EXPECT_EQ(saver.SavingGpu(), -1);
 }
 
-TEST(FlashSave, FailedFifthWritePostsNothing)
+TEST(LightingFlashSave, FailedFifthWritePostsNothing)
 {
     FakeHardware hw;
     hw.AddCurrentController(0, 2506);

@@ -11,7 +11,7 @@ namespace {
 using test::FakeHardware;
 using Trace = std::vector<std::string>;
 
-TEST(Identify, CurrentControllerCodeFromItsBlock)
+TEST(LightingIdentify, CurrentControllerCodeFromItsBlock)
 {
     FakeHardware hw;
     hw.AddCurrentController(0, 2506);
@@ -22,7 +22,7 @@ TEST(Identify, CurrentControllerCodeFromItsBlock)
     EXPECT_EQ(IdentifyController(hw, 0), 2501);
 }
 
-TEST(Identify, DriverZoneLayouts)
+TEST(LightingIdentify, DriverZoneLayouts)
 {
     const uint32_t M = kZoneManual, P = kZonePiecewiseLinear;
     struct Case {
@@ -50,7 +50,7 @@ TEST(Identify, DriverZoneLayouts)
     }
 }
 
-TEST(Identify, LegacyControllerVersions)
+TEST(LightingIdentify, LegacyControllerVersions)
 {
     struct Case {
         const char* version;
@@ -64,7 +64,7 @@ TEST(Identify, LegacyControllerVersions)
     }
 }
 
-TEST(Identify, LegacyWakeUpWritesThePatternAndReadsAgain)
+TEST(LightingIdentify, LegacyWakeUpWritesThePatternAndReadsAgain)
 {
     FakeHardware hw;
     hw.AddLegacyController(0, "2.1", false);
@@ -74,7 +74,7 @@ TEST(Identify, LegacyWakeUpWritesThePatternAndReadsAgain)
     EXPECT_EQ(hw.log.size(), 16u + 3u + 16u);
 }
 
-TEST(Identify, LegacyThatStaysAsleepOrFailsIsNone)
+TEST(LightingIdentify, LegacyThatStaysAsleepOrFailsIsNone)
 {
     {
         FakeHardware hw;
@@ -102,7 +102,7 @@ TEST(Identify, LegacyThatStaysAsleepOrFailsIsNone)
     }
 }
 
-TEST(Identify, ForUpdateReadsByteByByteAndUsesTwoVariantBits)
+TEST(LightingIdentify, ForUpdateReadsByteByByteAndUsesTwoVariantBits)
 {
     FakeHardware hw;
     hw.AddCurrentController(0, 2506);

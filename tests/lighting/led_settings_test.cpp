@@ -9,7 +9,7 @@ namespace {
 
 using test::FakeStore;
 
-TEST(LedKeys, NamesDefaultsAndResets)
+TEST(LightingLedKeys, NamesDefaultsAndResets)
 {
     struct Row {
         LedKey key;
@@ -57,7 +57,7 @@ TEST(LedKeys, NamesDefaultsAndResets)
     EXPECT_STREQ(KeyInfo(LedKey(kProfileLedKeyCount - 1)).name, "LedCtrlDynaLight");
 }
 
-TEST(LedKeys, LoadMasksAndMissingValues)
+TEST(LightingLedKeys, LoadMasksAndMissingValues)
 {
     FakeStore store;
     store.Set(0, "LedCtrlbrightnessPct", 0xFF);
@@ -82,7 +82,7 @@ TEST(LedKeys, LoadMasksAndMissingValues)
     EXPECT_EQ(s[kLedMode], 9u);
 }
 
-TEST(LedKeys, SaveWritesEveryKeyAsDecimal)
+TEST(LightingLedKeys, SaveWritesEveryKeyAsDecimal)
 {
     FakeStore store;
     LedSettings s;

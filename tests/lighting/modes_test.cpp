@@ -61,7 +61,7 @@ Trace Join(Trace a, const Trace& b)
     return a;
 }
 
-TEST(ApplyLedMode, EveryModeOnAnAutoSyncController)
+TEST(LightingApplyLedMode, EveryModeOnAnAutoSyncController)
 {
     Trace breath = kStop;
     const uint8_t block[22] = {0x22, 1, 0xFF, 0, 0xFF, 0, 100, 0, 100, 0, 0, 0, 0x45, 0xC8, 0, 100, 0, 0, 0, 0, 0, 0};
@@ -100,7 +100,7 @@ TEST(ApplyLedMode, EveryModeOnAnAutoSyncController)
     }
 }
 
-TEST(ApplyLedMode, BreathAlsoSetsTheDriverBreathRecord)
+TEST(LightingApplyLedMode, BreathAlsoSetsTheDriverBreathRecord)
 {
     Panel p;
     p.Apply(kModeBreath);
@@ -108,7 +108,7 @@ TEST(ApplyLedMode, BreathAlsoSetsTheDriverBreathRecord)
     EXPECT_EQ(p.hw.zoneSets[0].second->Mode(0), kZonePiecewiseLinear);
 }
 
-TEST(ApplyLedMode, StopsOnlyWhenTheModeChangesTo10_14_16)
+TEST(LightingApplyLedMode, StopsOnlyWhenTheModeChangesTo10_14_16)
 {
     Panel p;
     p.Apply(kModeColorBlocking);
@@ -120,7 +120,7 @@ TEST(ApplyLedMode, StopsOnlyWhenTheModeChangesTo10_14_16)
     EXPECT_EQ(p.Apply(kModeDualColor).front(), "W 92 E0: 00");
 }
 
-TEST(ApplyLedMode, ColorBlockingFlowByte)
+TEST(LightingApplyLedMode, ColorBlockingFlowByte)
 {
     struct Case {
         int code;
@@ -140,7 +140,7 @@ TEST(ApplyLedMode, ColorBlockingFlowByte)
     }
 }
 
-TEST(ApplyLedMode, KindsWithoutEffectEngine)
+TEST(LightingApplyLedMode, KindsWithoutEffectEngine)
 {
     Panel single({1001});
     single.store.Set(0, "LedCtrlColor", 0x123456);
@@ -159,7 +159,7 @@ TEST(ApplyLedMode, KindsWithoutEffectEngine)
     EXPECT_EQ(none.modes.Settings()[kLedMode], 9u);
 }
 
-TEST(ApplyAllGpus, FullFormOnSeveralGpus)
+TEST(LightingApplyAllGpus, FullFormOnSeveralGpus)
 {
     Panel p({2506, 1000, 2, 2506});
     p.store.Set(0, "LedCtrlMode", 5);
@@ -181,7 +181,7 @@ TEST(ApplyAllGpus, FullFormOnSeveralGpus)
                             }));
 }
 
-TEST(ApplyAllGpus, TickSendsOnlyColourRegistersOfModes0And2)
+TEST(LightingApplyAllGpus, TickSendsOnlyColourRegistersOfModes0And2)
 {
     Panel p({2506, 1000, 2506, -1});
     p.store.Set(0, "LedCtrlMode", 0);
@@ -204,7 +204,7 @@ TEST(ApplyAllGpus, TickSendsOnlyColourRegistersOfModes0And2)
     EXPECT_EQ(p.hw.Trace(), (Trace{"W 92 6C: FF 40 00 64", "g1 W 92 6C: FF 0A 00 3C", "R 92 EF: 00"}));
 }
 
-TEST(ApplyAllGpus, GpusPastTheSixtyFourRowsShareAScratchRow)
+TEST(LightingApplyAllGpus, GpusPastTheSixtyFourRowsShareAScratchRow)
 {
     Panel p;
     EXPECT_EQ(&p.modes.Row(64), &p.modes.Row(127));
@@ -214,7 +214,7 @@ TEST(ApplyAllGpus, GpusPastTheSixtyFourRowsShareAScratchRow)
     EXPECT_EQ(p.modes.GpuTemperatureColour(100), 0x01020304u);   // no controller: plain band colour
 }
 
-TEST(ApplyAllGpus, TickPicksUpANewThresholdWithoutNotice)
+TEST(LightingApplyAllGpus, TickPicksUpANewThresholdWithoutNotice)
 {
     Panel p({2506});
     p.store.Set(0, "LedCtrlMode", 0);
@@ -235,7 +235,7 @@ void HoldingSleep(int)
         std::this_thread::yield();
 }
 
-TEST(ApplyAllGpus, TickLeavesAGpuAloneWhileItSaves)
+TEST(LightingApplyAllGpus, TickLeavesAGpuAloneWhileItSaves)
 {
     Panel p({2506, 2506});
     p.store.Set(0, "LedCtrlMode", 0);
@@ -258,7 +258,7 @@ TEST(ApplyAllGpus, TickLeavesAGpuAloneWhileItSaves)
     EXPECT_EQ(p.hw.Trace(), (Trace{"W 92 6C: 00 FF 00 64", "g1 W 92 6C: 00 FF 00 64"}));
 }
 
-TEST(AutoSync, WatchStates)
+TEST(LightingAutoSync, WatchStates)
 {
     Panel p;
     auto& status = p.hw.Registers(0, 0x92)[0xEF];
@@ -301,7 +301,7 @@ TEST(AutoSync, WatchStates)
     EXPECT_EQ(p.modes.RememberedButton(), kModeWave);
 }
 
-TEST(AutoSync, LeavingASyncTheWatchStartedTurnsAutoOff)
+TEST(LightingAutoSync, LeavingASyncTheWatchStartedTurnsAutoOff)
 {
     Panel p;
     p.hw.Registers(0, 0x92)[0xEF] = 3;
@@ -317,7 +317,7 @@ TEST(AutoSync, LeavingASyncTheWatchStartedTurnsAutoOff)
     EXPECT_NE(std::find(t.begin(), t.end(), "W 92 EF: 83"), t.end());
 }
 
-TEST(Resets, ResetWithHardwareFlag)
+TEST(LightingResets, ResetWithHardwareFlag)
 {
     Panel p({2506, 1000, 10});
     p.hw.SetZones(2, {{kZoneRgbw, kZoneManual}, {kZoneSingleColour, kZoneManual}});
@@ -350,7 +350,7 @@ TEST(Resets, ResetWithHardwareFlag)
     EXPECT_EQ(soft.hw.Writes(), (Trace{"W 92 60: 01", "W 92 6C: 00 FF 00 64"}));
 }
 
-TEST(Resets, EndSessionProfileDefaultAndExit)
+TEST(LightingResets, EndSessionProfileDefaultAndExit)
 {
     Panel p({1000, 1001, 2506, -1});
     p.modes.EndSessionColours();
@@ -386,7 +386,7 @@ public:
     }
 };
 
-TEST(DynamicLight, TickReadsOneFrameForEveryGpuInMode16)
+TEST(LightingDynamicLight, TickReadsOneFrameForEveryGpuInMode16)
 {
     Panel p({2506, 2506, 2506});
     p.store.Set(0, "LedCtrlMode", 16);

@@ -29,7 +29,7 @@ struct Card {
     }
 };
 
-TEST(StaticColour, BytesPerControllerKind)
+TEST(LightingStaticColour, BytesPerControllerKind)
 {
     struct Case {
         int code;
@@ -57,7 +57,7 @@ TEST(StaticColour, BytesPerControllerKind)
     }
 }
 
-TEST(StaticColour, FailedWriteEndsTheSequence)
+TEST(LightingStaticColour, FailedWriteEndsTheSequence)
 {
     Card card(2506);
     card.hw.failAt = 1;
@@ -65,7 +65,7 @@ TEST(StaticColour, FailedWriteEndsTheSequence)
     EXPECT_EQ(card.hw.Writes(), (Trace{"W 92 E0: 00", "W 92 60: 01 FAIL"}));
 }
 
-TEST(StaticColour, DriverZonesTakeColourAndLogoBrightness)
+TEST(LightingStaticColour, DriverZonesTakeColourAndLogoBrightness)
 {
     Card rgbw(10, 0x000010DE);
     rgbw.ctl.SetLogoBrightness(0x85);   // bit 7 is cleared on the single-colour zone
@@ -87,7 +87,7 @@ TEST(StaticColour, DriverZonesTakeColourAndLogoBrightness)
               (std::vector<int>{0x77, 0x77, 0x77, 0, 100}));
 }
 
-TEST(Effects, CommandBytes)
+TEST(LightingEffects, CommandBytes)
 {
     const uint8_t sizes[4] = {5, 6, 7, 8};
     const uint32_t colours[4] = {0x030201, 0x060504, 0x090807, 0x0C0B0A};
@@ -139,7 +139,7 @@ TEST(Effects, CommandBytes)
     EXPECT_EQ(failing.hw.Writes().size(), 1u);
 }
 
-TEST(Effects, BreathingBlockIs22SingleWrites)
+TEST(LightingEffects, BreathingBlockIs22SingleWrites)
 {
     Card card(2506);
     ASSERT_TRUE(card.ctl.SendBreath(0, 0x00C845, 0, 2800, 255));
@@ -157,7 +157,7 @@ TEST(Effects, BreathingBlockIs22SingleWrites)
     EXPECT_EQ(failing.hw.log.size(), 11u);
 }
 
-TEST(Effects, StopEffectPerKind)
+TEST(LightingEffects, StopEffectPerKind)
 {
     struct Case {
         int code;
@@ -180,7 +180,7 @@ TEST(Effects, StopEffectPerKind)
     EXPECT_EQ(failing.hw.Writes(), (Trace{"W 92 E0: 00 FAIL"}));
 }
 
-TEST(SyncRegister, ReadModifyWriteOfBit7Only)
+TEST(LightingSyncRegister, ReadModifyWriteOfBit7Only)
 {
     Card card(2506);
     card.hw.Registers(0, 0x92)[0xEF] = 0x03;
@@ -206,7 +206,7 @@ TEST(SyncRegister, ReadModifyWriteOfBit7Only)
     EXPECT_TRUE(plain.hw.log.empty());
 }
 
-TEST(DriverZones, SetIllumZonesRefusesAndAddresses)
+TEST(LightingDriverZones, SetIllumZonesRefusesAndAddresses)
 {
     Card card(11);
     card.hw.SetZones(0, {{kZoneRgb, kZoneManual}, {kZoneRgbw, kZonePiecewiseLinear}, {kZoneSingleColour, kZoneManual}});
@@ -242,7 +242,7 @@ TEST(DriverZones, SetIllumZonesRefusesAndAddresses)
     EXPECT_EQ(card.hw.zoneSets.back().second->Data(0, 0), 0x5A);
 }
 
-TEST(DriverZones, BreathRecord)
+TEST(LightingDriverZones, BreathRecord)
 {
     Card card(10);
     ASSERT_EQ(card.ctl.SetIllumBreath(0, 0x00C845, 0, 2800, 255), 0);
@@ -258,7 +258,7 @@ TEST(DriverZones, BreathRecord)
     EXPECT_EQ(std::vector<uint8_t>(r.bytes + base, r.bytes + base + want.size()), want);
 }
 
-TEST(ControllerTable, RefreshIdentifiesEveryGpu)
+TEST(LightingControllerTable, RefreshIdentifiesEveryGpu)
 {
     FakeHardware hw;
     hw.gpuCount = 3;

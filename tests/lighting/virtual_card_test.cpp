@@ -48,7 +48,7 @@ struct Lighting {
     }
 };
 
-TEST(VirtualCardIdentify, EveryKind)
+TEST(LightingVirtualCardIdentify, EveryKind)
 {
     struct Case {
         const char* what;
@@ -74,7 +74,7 @@ TEST(VirtualCardIdentify, EveryKind)
     }
 }
 
-TEST(VirtualCardIdentify, LegacyWakeUpTrace)
+TEST(LightingVirtualCardIdentify, LegacyWakeUpTrace)
 {
     Gpus(1);
     LegacyCard(0, "2.1", false);
@@ -92,7 +92,7 @@ TEST(VirtualCardIdentify, LegacyWakeUpTrace)
     EXPECT_EQ(t[32], "R 10 0D: 2E");
 }
 
-TEST(VirtualCardIdentify, ForUpdate)
+TEST(LightingVirtualCardIdentify, ForUpdate)
 {
     Gpus(1);
     CurrentCard(0, 250, 6);
@@ -103,7 +103,7 @@ TEST(VirtualCardIdentify, ForUpdate)
     EXPECT_EQ(Transfers().size(), 16u);
 }
 
-TEST(VirtualCardModes, DualColourAndBlockingPerKind)
+TEST(LightingVirtualCardModes, DualColourAndBlockingPerKind)
 {
     struct Case {
         int model, variant, mode;
@@ -136,7 +136,7 @@ TEST(VirtualCardModes, DualColourAndBlockingPerKind)
     }
 }
 
-TEST(VirtualCardModes, EffectsReachTheController)
+TEST(LightingVirtualCardModes, EffectsReachTheController)
 {
     Gpus(1);
     CurrentCard(0, 250, 6);
@@ -159,7 +159,7 @@ TEST(VirtualCardModes, EffectsReachTheController)
     EXPECT_EQ(Get("gpu0.led.breath"), "2201FF00FF0064006400000045C80064000000000000");
 }
 
-TEST(VirtualCardModes, LegacyAndSingleColour)
+TEST(LightingVirtualCardModes, LegacyAndSingleColour)
 {
     Gpus(2);
     LegacyCard(0, "2.1", true);
@@ -177,7 +177,7 @@ TEST(VirtualCardModes, LegacyAndSingleColour)
     EXPECT_EQ(l.Apply(kModeStill), (Trace{"g1 W 92 60: 01", "g1 W 92 6C: 34 34 34 64"}));
 }
 
-TEST(VirtualCardModes, DriverZonesStillColour)
+TEST(LightingVirtualCardModes, DriverZonesStillColour)
 {
     Gpus(1);
     ZonesCard(0);
@@ -199,7 +199,7 @@ TEST(VirtualCardModes, DriverZonesStillColour)
     EXPECT_NE(reset.back().find("SetIllumZones defaults"), std::string::npos) << reset.back();
 }
 
-TEST(VirtualCardTick, FullTickOnSeveralGpus)
+TEST(LightingVirtualCardTick, FullTickOnSeveralGpus)
 {
     Gpus(4);
     CurrentCard(0, 250, 6);
@@ -225,7 +225,7 @@ TEST(VirtualCardTick, FullTickOnSeveralGpus)
     EXPECT_EQ(Get("gpu0.led.colour.a"), "255,64,0,100");
 }
 
-TEST(VirtualCardSync, StatusAndInhibit)
+TEST(LightingVirtualCardSync, StatusAndInhibit)
 {
     Gpus(1);
     CurrentCard(0, 250, 6);
@@ -252,7 +252,7 @@ TEST(VirtualCardSync, StatusAndInhibit)
     EXPECT_EQ(Get("gpu0.led.sync.inhibit"), "0");
 }
 
-TEST(DynamicLightDevice, AbsentUnderWine)
+TEST(LightingDynamicLightDevice, AbsentUnderWine)
 {
     // No bridge driver here: the bridge stays off and reads nothing.
     DynamicLightDevice device;
@@ -264,7 +264,7 @@ TEST(DynamicLightDevice, AbsentUnderWine)
     EXPECT_FALSE(ReadDynamicLightFrame(device, frame));
 }
 
-TEST(VirtualCardDynamicLight, SegmentsReachTheLamps)
+TEST(LightingVirtualCardDynamicLight, SegmentsReachTheLamps)
 {
     Gpus(1);
     CurrentCard(0, 250, 6);
@@ -297,7 +297,7 @@ void RecordNotice(void* window)
     ++g_notices;
 }
 
-TEST(VirtualCardSave, EightWritesThenBusyEnd)
+TEST(LightingVirtualCardSave, EightWritesThenBusyEnd)
 {
     Gpus(1);
     CurrentCard(0, 250, 6);
@@ -328,7 +328,7 @@ TEST(VirtualCardSave, EightWritesThenBusyEnd)
     EXPECT_EQ(Get("gpu0.led.saves"), "1");
 }
 
-TEST(SaveNotice, MessageAndWords)
+TEST(LightingSaveNotice, MessageAndWords)
 {
     // A null window posts to this thread's own queue: the message as the main window gets it.
     PostSaveDone(nullptr);
