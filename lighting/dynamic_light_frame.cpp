@@ -56,7 +56,7 @@ bool ConvertLightFrame(const uint8_t* raw, long got, int lamps, LightFrame& fram
     return true;
 }
 
-bool SendLightFrame(LightingHardware& hw, int gpu, const LightFrame& frame)
+bool SendDynamicLightFrame(LightingHardware& hw, int gpu, const LightFrame& frame)
 {
     for (const LightSegment& seg : frame.segment) {
         if (seg.length == 0)

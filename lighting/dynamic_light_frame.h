@@ -40,7 +40,7 @@ bool ConvertLightFrame(const uint8_t* raw, long got, int lamps, LightFrame& fram
 
 // Writes the segments in order to one GPU, stopping at an empty segment or a
 // failed write; true when every segment went out.
-bool SendLightFrame(LightingHardware& hw, int gpu, const LightFrame& frame);
+bool SendDynamicLightFrame(LightingHardware& hw, int gpu, const LightFrame& frame);
 
 // The source of frames: the device, or recorded frames in tests.
 class LightFrameSource {

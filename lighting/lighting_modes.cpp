@@ -364,7 +364,7 @@ bool LightingModes::DynamicLightTick(LightFrameSource& source)
             have = ReadDynamicLightFrame(source, frame);
         }
         if (have)
-            SendLightFrame(controller_.Hardware(), gpu, frame);
+            SendDynamicLightFrame(controller_.Hardware(), gpu, frame);
     }
     return have;   // the frame is used: the next tick reads a new one
 }

@@ -87,7 +87,7 @@ TEST(LightingLightFrame, SegmentWritesStopAtAFailure)
     ASSERT_TRUE(ConvertLightFrame(raw.data(), long(raw.size()), 25, f));
     FakeHardware hw;
     hw.AddCurrentController(0, 2506);
-    ASSERT_TRUE(SendLightFrame(hw, 0, f));
+    ASSERT_TRUE(SendDynamicLightFrame(hw, 0, f));
     const auto t = hw.Writes();
     ASSERT_EQ(t.size(), 6u);
     EXPECT_EQ(t[0], "W 92 F2: 04 0E 00 0C 80");
@@ -96,7 +96,7 @@ TEST(LightingLightFrame, SegmentWritesStopAtAFailure)
     EXPECT_EQ(t[5], "W 92 F3: 03 0A 14 1E");
     hw.log.clear();
     hw.failAt = 2;   // the second segment's header
-    EXPECT_FALSE(SendLightFrame(hw, 0, f));
+    EXPECT_FALSE(SendDynamicLightFrame(hw, 0, f));
     EXPECT_EQ(hw.log.size(), 3u);
 }
 

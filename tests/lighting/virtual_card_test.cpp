@@ -276,7 +276,7 @@ TEST(LightingVirtualCardDynamicLight, SegmentsReachTheLamps)
     LightFrame frame;
     ASSERT_TRUE(ConvertLightFrame(raw.data(), long(raw.size()), 25, frame));
     Mark();
-    ASSERT_TRUE(SendLightFrame(l.hw, 0, frame));
+    ASSERT_TRUE(SendDynamicLightFrame(l.hw, 0, frame));
     const Trace t = Writes();
     ASSERT_EQ(t.size(), 6u);
     EXPECT_EQ(t[0], "W 92 F2: 04 0E 00 0C 80");
