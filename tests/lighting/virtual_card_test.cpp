@@ -191,6 +191,16 @@ TEST(LightingVirtualCardModes, DriverZonesStillColour)
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_NE(sets[0].find("zone0=type3/mode0/11 22 33 00 64"), std::string::npos) << sets[0];
     EXPECT_NE(sets[0].find("zone1=type4/mode0/28"), std::string::npos) << sets[0];
+    // A band colour without a white byte reaches the RGBW zone with white = its largest channel.
+    l.store.Set(0, "LedCtrlGpuTempColorA", 0x000040FF);
+    Mark();
+    l.Apply(kModeGpuTemperature);
+    ASSERT_EQ(ZoneSets().size(), 1u);
+    EXPECT_NE(ZoneSets()[0].find("zone0=type3/mode0/FF 40 00 FF 64"), std::string::npos) << ZoneSets()[0];
+    l.store.Set(0, "LedCtrlGpuTempColorA", 0x120040FF);   // its own white byte is kept
+    Mark();
+    l.Apply(kModeGpuTemperature);
+    EXPECT_NE(ZoneSets()[0].find("zone0=type3/mode0/FF 40 00 12 64"), std::string::npos) << ZoneSets()[0];
     // The reset with the hardware flag hands the driver its own default lighting back.
     Mark();
     l.modes.ResetLedSettings(true);
