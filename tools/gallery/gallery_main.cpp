@@ -5,6 +5,7 @@
 #include "win_owners.h"
 
 #include <cstdio>
+#include <cwchar>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "skin_fonts.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
