@@ -54,7 +54,7 @@ public:
         PROCESS_INFORMATION info = {};
         std::wstring line = L"\"" + path_ + L"\"";
         if (!CreateProcessW(path_.c_str(), &line[0], nullptr, nullptr, FALSE,
-                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+                            0, nullptr, nullptr, &startup, &info))
             return false;
         CloseHandle(info.hThread);
         processes_.push_back(info.hProcess);

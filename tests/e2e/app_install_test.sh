@@ -40,6 +40,7 @@ had_task=no; [ -f "$task_file" ] && had_task=yes
 had_company=no; "$WINE64" reg query 'HKCU\Software\Dravenor' >/dev/null 2>&1 && had_company=yes
 restore()
 {
+  set +e   # best effort; a failed step here must not decide the result
   if [ "$had_task" = yes ]; then
     "$WINE64" "$exe" /INSTALL >/dev/null 2>&1 || true
   fi
