@@ -38,6 +38,17 @@ void Report(Job& job, uint32_t kind, uint8_t byte80, int32_t memoryGain, int32_t
     callback(event);
 }
 
+// A scan left marked as running by a process that has ended is over.
+bool ProcessAlive(DWORD pid)
+{
+    if (pid == GetCurrentProcessId()) return true;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return false;
+    bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+}
+
 DWORD WINAPI ScanThread(void* parameter)
 {
     Job& job = *static_cast<Job*>(parameter);
@@ -113,8 +124,9 @@ int32_t StartScan(int gpu)
         Gpu& g = lock.state().gpus[gpu];
         if (g.clockGeneration != kClocksVf) return kNotSupported;
         if (g.debugMode) return kDebugMode;
-        if (g.scan.running) return kError;   // another process scans this GPU
+        if (g.scan.running && ProcessAlive(g.scan.ownerProcess)) return kError;   // another process scans it
         g.scan.running = 1;
+        g.scan.ownerProcess = GetCurrentProcessId();
         g.scan.progress = 0;
         g.scan.completed = 0;
         LogSet(lock.state(), gpu, "Scan started");

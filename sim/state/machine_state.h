@@ -14,7 +14,7 @@
 namespace vgpu {
 
 constexpr uint32_t kStateMagic = 0x55504756;   // "VGPU"
-constexpr uint32_t kStateLayout = 3;           // bump on any change below
+constexpr uint32_t kStateLayout = 4;           // bump on any change below
 
 constexpr int kMaxGpus = 4;
 constexpr int kMaxFans = 3;
@@ -152,6 +152,7 @@ struct Scan {
     int32_t gainMHz, memoryGainMHz;   // what a completed scan finds
     int32_t lastGainMHz, lastMemoryGainMHz;
     uint32_t completed;
+    uint32_t ownerProcess;      // process whose driver thread runs the scan
 };
 
 struct Gpu {

@@ -159,6 +159,7 @@ TEST_F(Devices, StoppedScanEndsWithoutGains)
 {
     Start();
     Set("scan.ms", "60000");
+    Set("gpu0.scan.running", "1");   // left so by a scanner process that has ended
     lastKind = -1;
     auto reg = Record(152, 1);
     Wr64(reg.data(), 80, reinterpret_cast<uintptr_t>(&OnScan));
