@@ -101,8 +101,12 @@ TEST_F(Devices, DriverZonesGetSetAndRestore)
     ASSERT_EQ(Call(0x3DBF5764, cur), 0);
     EXPECT_EQ(cur[76 + 8], 0x76);
 
+    // A current card answers the call with no zones; an old card lacks it.
     Start();
-    EXPECT_EQ(Call(0x3DBF5764, cur), -104) << "no driver zones on the default card";
+    ASSERT_EQ(Call(0x3DBF5764, cur), 0);
+    EXPECT_EQ(Rd32(cur.data(), 8), 0u);
+    Start("legacy");
+    EXPECT_EQ(Call(0x3DBF5764, cur), -104);
 }
 
 std::atomic<int> lastKind{-1}, lastProgress{-1}, gain{0}, memoryGain{0}, progressEvents{0};
