@@ -34,7 +34,7 @@ int32_t SetIllumZones(State& s, int gpu, uint8_t* r)
     Gpu& g = s.gpus[gpu];
     if (!g.zonesPresent) return kNotSupported;
     uint32_t count = Rd32(r, 8);
-    if (count == 0 || count > g.zones.count) return kInvalidArgument;
+    if (count > g.zones.count) return kInvalidArgument;   // no zones: nothing to set
     // Each entry must describe the zone that is there (its type) in a mode
     // that the type has: manual, or piecewise linear for RGB zones.
     for (uint32_t z = 0; z < count; ++z) {
