@@ -1,7 +1,7 @@
 // The settings store on the virtual card: the GPU keys follow the identity
-// the driver reports. The machine is a state file of this process's own;
-// nvapi64.dll of the virtual card must be installed in the prefix
-// (build/sim/vgpu-install.sh install).
+// the driver reports. The machine is a state file of this process's own; the
+// virtual card's nvapi64.dll is put into the prefix's system folder, where
+// the GPU layer loads it from.
 #include "settings_store.h"
 
 #include "registry_sandbox.h"
@@ -20,22 +20,51 @@ namespace {
 
 const wchar_t kApp[] = L"Mirvale";
 
+// A Windows path of the build's output folder.
+std::wstring OutputFolder()
+{
+    const char* out = std::getenv("SUITE_OUT");
+    std::wstring folder = L"Z:";
+    for (const char* c = out ? out : ""; *c; ++c)
+        folder.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+    return folder;
+}
+
+// Test processes run in parallel and may load the driver while another puts
+// it in place: a new copy is renamed over the old one, complete, and only
+// when it differs.
+void InstallDriver()
+{
+    const std::wstring source = OutputFolder() + L"\\sim\\nvapi64.dll";
+    wchar_t system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring target = std::wstring(system) + L"\\nvapi64.dll";
+    WIN32_FILE_ATTRIBUTE_DATA a, b;
+    if (GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &a)
+        && GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &b)
+        && a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh
+        && CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0)
+        return;
+    const std::wstring staged = target + L"." + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CopyFileW(source.c_str(), staged.c_str(), FALSE));
+    if (!MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(staged.c_str());
+        ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
 // A machine of this process's own, with the scenarios of the build.
 class OwnMachine : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        InstallDriver();
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         path_ = std::wstring(temp) + L"settings-card-" + std::to_wstring(GetCurrentProcessId())
               + L".state";
         SetEnvironmentVariableW(L"VGPU_STATE", path_.c_str());
-        if (const char* out = std::getenv("SUITE_OUT")) {
-            std::wstring folder = L"Z:";
-            for (const char* c = out; *c; ++c)
-                folder.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
-            SetEnvironmentVariableW(L"VGPU_SCENARIOS", (folder + L"\\sim\\scenarios").c_str());
-        }
+        SetEnvironmentVariableW(L"VGPU_SCENARIOS", (OutputFolder() + L"\\sim\\scenarios").c_str());
     }
     void TearDown() override
     {
@@ -53,7 +82,7 @@ void LoadMachine(const char* scenario)
     std::string error;
     ASSERT_TRUE(vgpu::LoadScenario(scenario, &error)) << error;
     ASSERT_GT(InitializeNvAPI(), 0u)
-        << "no GPU: is nvapi64.dll of the virtual card installed in the prefix?";
+        << "no GPU on the virtual card";
 }
 
 void SetKey(const std::string& key, const std::string& value)
