@@ -43,9 +43,12 @@ vdisplay_start()
 
 vdisplay_stop()
 {
-  [ -n "$VDISPLAY_WM_PID" ] && kill "$VDISPLAY_WM_PID" 2>/dev/null
-  [ -n "$VDISPLAY_XVFB_PID" ] && kill "$VDISPLAY_XVFB_PID" 2>/dev/null
-  [ -n "$VDISPLAY_XVFB_PID" ] && wait "$VDISPLAY_XVFB_PID" 2>/dev/null
+  # Safe in an EXIT trap under set -e: nothing here may fail the caller.
+  if [ -n "$VDISPLAY_WM_PID" ]; then kill "$VDISPLAY_WM_PID" 2>/dev/null || true; fi
+  if [ -n "$VDISPLAY_XVFB_PID" ]; then
+    kill "$VDISPLAY_XVFB_PID" 2>/dev/null || true
+    wait "$VDISPLAY_XVFB_PID" 2>/dev/null || true
+  fi
   VDISPLAY_WM_PID= VDISPLAY_XVFB_PID=
   return 0
 }
