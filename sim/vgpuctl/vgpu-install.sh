@@ -17,8 +17,13 @@ case "${1:-}" in
   install)
     scenario=${2:-default}
     [ -d "$system32" ] || bash "@SUITE_SOURCE@/tools/wine/prefix.sh"
-    cp "$here/nvapi64.dll" "$system32/nvapi64.dll"
-    if [ -f "$here/FvSDK_x64.dll" ]; then cp "$here/FvSDK_x64.dll" "$system32/FvSDK_x64.dll"; fi
+    for dll in nvapi64.dll FvSDK_x64.dll; do
+      [ -f "$here/$dll" ] || continue
+      cmp -s "$here/$dll" "$system32/$dll" && continue
+      # Replace, never overwrite in place: running programs keep the old file.
+      cp "$here/$dll" "$system32/.$dll.$$"
+      mv -f "$system32/.$dll.$$" "$system32/$dll"
+    done
     "$WINE64" "$here/vgpuctl.exe" scenario "$scenario"
     if [ "${VGPU_TIME:-run}" = run ]; then "$WINE64" "$here/vgpuctl.exe" time run; fi
     echo "vgpu: installed into $system32 with scenario $scenario"
