@@ -13,7 +13,6 @@
 namespace vgpu::nv {
 namespace {
 
-
 struct Session {
     bool used, loaded;
     uint32_t present, value;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "sim/fvsdk/fvsdk_model.h"
 #include "sim/i2c/i2c_bus.h"
@@ -267,5 +268,9 @@ struct State {
     alignas(16) uint8_t fvsdkBlock[fvsdk::kStateBytes];
     alignas(16) uint8_t i2cBlocks[kMaxGpus][i2c::kStateBytes];
 };
+
+// Shared between processes as raw bytes: nothing in it may need construction.
+static_assert(std::is_trivially_copyable<State>::value && std::is_standard_layout<State>::value,
+              "the machine state must stay plain data");
 
 } // namespace vgpu

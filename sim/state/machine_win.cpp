@@ -2,7 +2,9 @@
 // once per process and kept until the process (or DLL) goes away.
 #include <windows.h>
 
+#include <cctype>
 #include <cstring>
+#include <cwctype>
 #include <memory>
 #include <mutex>
 

@@ -4,6 +4,7 @@
 // lines, for tests to parse; errors go to stderr with exit code 1.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
