@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the virtual card into this build's Wine prefix, or removes it.
 #   vgpu-install.sh install [SCENARIO]   copies nvapi64.dll (and FvSDK_x64.dll
-#                                        when built) into system32, loads the
+#                                        when built) and the scenarios into
+#                                        system32, loads the
 #                                        scenario (default: "default") and lets
 #                                        time run (VGPU_TIME=freeze keeps it frozen)
 #   vgpu-install.sh remove               deletes them from system32
@@ -24,12 +25,16 @@ case "${1:-}" in
       cp "$here/$dll" "$system32/.$dll.$$"
       mv -f "$system32/.$dll.$$" "$system32/$dll"
     done
+    # The DLL finds scenarios beside itself when it has to make a new machine.
+    mkdir -p "$system32/scenarios"
+    cp "$here"/scenarios/*.scenario "$here"/scenarios/*.part "$system32/scenarios/"
     "$WINE64" "$here/vgpuctl.exe" scenario "$scenario"
     if [ "${VGPU_TIME:-run}" = run ]; then "$WINE64" "$here/vgpuctl.exe" time run; fi
     echo "vgpu: installed into $system32 with scenario $scenario"
     ;;
   remove)
     rm -f "$system32/nvapi64.dll" "$system32/FvSDK_x64.dll"
+    rm -rf "$system32/scenarios"
     echo "vgpu: removed from $system32"
     ;;
   *)
