@@ -91,7 +91,7 @@ TEST_P(EveryScenario, GettersStayInsideTheirRecordsAndGetsFeedSets)
             std::vector<uint8_t> r(k.size, 0);
             std::memcpy(r.data(), &k.word, 4);
             int32_t status = k.fn(*s, int(g), k.arg, r.data());
-            EXPECT_TRUE(status == 0 || status == -104) << std::hex << k.word << " " << std::dec << status;
+            EXPECT_TRUE(status == 0 || status == -104 || status == -9) << std::hex << k.word << " " << std::dec << status;
         }
         // What a get answers, a set takes back unchanged.
         const struct {
@@ -114,7 +114,7 @@ TEST_P(EveryScenario, GettersStayInsideTheirRecordsAndGetsFeedSets)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EveryScenario,
                          ::testing::Values("default", "pstates20", "legacy", "zones", "multi", "nogpu", "debug",
-                                           "initfail"));
+                                           "initfail", "olddriver"));
 
 } // namespace
 } // namespace vgpu

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 
 # Every scenario loads and lists the GPU count it promises.
-for pair in default:1 pstates20:1 legacy:1 zones:1 multi:3 nogpu:0 debug:1 nodriver:0 initfail:1; do
+for pair in default:1 pstates20:1 legacy:1 zones:1 multi:3 nogpu:0 debug:1 olddriver:1 nodriver:0 initfail:1; do
   name=${pair%%:*}
   ctl scenario "$name" || fail "scenario $name"
   expect "$(ctl get scenario | tr -d '\r')" "$name" "scenario name"
