@@ -35,6 +35,9 @@ tessaro_begin()
   VGPU_STATE=$(winpath "$WORK/machine.state")
   vdisplay_start || fail "no virtual display"
   trap tessaro_end EXIT
+  # Under set -e a failing command would otherwise end the test without a word.
+  set -E
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
   # Only what appears from now on counts: a run killed earlier may have left its folder.
   LEFT_BEFORE=$(temp_leftovers)
 }
@@ -62,7 +65,8 @@ expected_rom()
     --log "$(winpath "$2.log")" >/dev/null 2>&1 </dev/null
 }
 
-texts() { "$WINE64" "$TBIN/window_text.exe" "$1" 2>/dev/null </dev/null | tr -d '\r'; }
+# Never fails: no window with that title just prints nothing.
+texts() { { "$WINE64" "$TBIN/window_text.exe" "$1" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
 
 wait_texts()
 {
