@@ -42,12 +42,17 @@ void WriteLog(const std::wstring& path, const std::string& text)
         WriteWholeFile(path, text.data(), text.size());
 }
 
-// Tests slow the tool down to see the waiting window count.
+// Tests make the read take time, to watch the caller wait:
+//   NVFLASH_STANDIN_DELAY_MS=N     sleep N ms first;
+//   NVFLASH_STANDIN_GO_FILE=PATH   wait (up to two minutes) until PATH exists.
 void SimulateReadTime()
 {
-    const char* delay = std::getenv("NVFLASH_STANDIN_DELAY_MS");
-    if (delay)
+    if (const char* delay = std::getenv("NVFLASH_STANDIN_DELAY_MS"))
         Sleep(static_cast<DWORD>(std::strtoul(delay, nullptr, 10)));
+    if (const char* go = std::getenv("NVFLASH_STANDIN_GO_FILE")) {
+        for (int i = 0; i < 1200 && GetFileAttributesA(go) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(100);
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tessaro on a two-card machine, started as the panel starts it for the
 # second card: the waiting window counts and holds at 99 while the tool
-# runs, the results name the part number and the chip size, and the saved
-# file is that card's ROM. Nothing is left in the temporary folder.
+# runs and shows 100 once it has finished; the results name the part number
+# and the chip size, and the saved file is that card's ROM. Nothing is left
+# in the temporary folder.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/biossaver/tessaro_e2e_lib.sh"
 tessaro_begin "gpus = 2
@@ -16,11 +17,14 @@ expected_rom 0 "$WORK/card0.rom"
 expected_rom 1 "$WORK/card1.rom"
 cmp -s "$WORK/card0.rom" "$WORK/card1.rom" && fail "the two cards have one ROM"
 
-# The tool takes 14 s: the counter reaches 99 after about 10 s and must hold.
-NVFLASH_STANDIN_DELAY_MS=14000 launch pid "$TESSARO" /G2
+# The tool goes on until the test lets it finish: the counter must reach 99
+# and hold there however long that takes.
+go=$WORK/go
+NVFLASH_STANDIN_GO_FILE=$(winpath "$go") launch pid "$TESSARO" /G2
 accept_warning
 wait_texts Tessaro "Waiting\.\.\." 10 >/dev/null || fail "no waiting window"
 shot_taken=
+held=0
 seen=()
 while :; do
   out=$(texts Tessaro)
@@ -30,17 +34,16 @@ while :; do
   if [ -z "$shot_taken" ] && [ "$value" -ge 20 ]; then
     screenshot "$SHOTS/waiting.png"; shot_taken=1
   fi
+  if [ ! -e "$go" ]; then
+    [ "$value" -le 99 ] || fail "counter $value above 99 while the tool runs"
+    if [ "$value" = 99 ]; then held=$((held + 1)); fi
+    if [ "$held" -ge 10 ]; then touch "$go"; fi   # 99 held for seconds: let the tool end
+  fi
   sleep 0.1
 done
 echo "counter seen: ${seen[*]}"
-[ ${#seen[@]} -ge 10 ] || fail "too few counter readings"
-last=${seen[-1]}
-[ "$last" = 100 ] || fail "the counter did not end at 100"
-for v in "${seen[@]::${#seen[@]}-1}"; do
-  [ "$v" = 100 ] && continue   # the 1.5 s after the end show 100 several times
-  [ "$v" -le 99 ] || fail "counter $v above 99 before the tool finished"
-done
-printf '%s\n' "${seen[@]}" | grep -qx 99 || fail "the counter never held at 99"
+[ "$held" -ge 10 ] || fail "the counter never held at 99"
+[ "${seen[-1]}" = 100 ] || fail "the counter did not end at 100"
 
 message=$(results_text)
 screenshot "$SHOTS/results.png"
