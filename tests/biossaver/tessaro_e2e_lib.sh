@@ -127,7 +127,7 @@ temp_leftovers()
   return 0
 }
 
-# Answers the warning with OK; fails unless it says what the spec'd text says.
+# Answers the warning with OK; fails when no warning appears.
 accept_warning()
 {
   wait_texts Tessaro "VGA BIOS loading procedure." 30 >/dev/null || fail "no warning"
