@@ -49,11 +49,15 @@ void PrintIdentity(int gpu) {
                 pipes > 0 && subPipes > 0 ? "" : "; the panel hides the count");
     uint32_t arch = 0, impl = 0, archRev = 0, kind = 0;
     int archStatus = GetArchInfoNvAPI(gpu, &arch, &impl, &archRev);
+    if (archStatus == 0)
+        std::printf("  Architecture: %X, implementation %X, revision %X\n", arch, impl, archRev);
+    else
+        std::printf("  Architecture: not reported (status %d)\n", archStatus);
     int kindStatus = GetGpuKindNvAPI(gpu, &kind);
-    std::printf("  Architecture: %s  Kind: %s\n",
-                archStatus == 0 ? (std::to_string(arch) + "/" + std::to_string(impl) + "/" + std::to_string(archRev)).c_str()
-                                : ("status " + std::to_string(archStatus)).c_str(),
-                kindStatus == 0 ? std::to_string(kind).c_str() : ("status " + std::to_string(kindStatus)).c_str());
+    if (kindStatus == 0)
+        std::printf("  Kind: %u\n", kind);
+    else
+        std::printf("  Kind: not reported (status %d)\n", kindStatus);
 }
 
 void PrintReadings(int gpu) {
