@@ -61,14 +61,28 @@ std::wstring StandIn()
     return std::wstring(path.begin(), path.end());
 }
 
+// Run folders of these tests go into a temporary folder of this process, so
+// the end-to-end tests' check of Wine's temporary folder never sees them.
 class RunFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        wchar_t temp[MAX_PATH];
+        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+        privateTemp = std::wstring(temp) + L"tessaro-unit-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(privateTemp.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        SetEnvironmentVariableW(L"TMP", (privateTemp + L"\\").c_str());
+        SetEnvironmentVariableW(L"TEMP", (privateTemp + L"\\").c_str());
         folder = CreateRunFolder();
         ASSERT_FALSE(folder.empty());
+        ASSERT_EQ(folder.compare(0, privateTemp.size(), privateTemp), 0);
     }
-    void TearDown() override { EXPECT_TRUE(DeleteFolderTree(folder)) << "the run leaves nothing behind"; }
+    void TearDown() override
+    {
+        EXPECT_TRUE(DeleteFolderTree(folder)) << "the run leaves nothing behind";
+        DeleteFolderTree(privateTemp);
+    }
+    std::wstring privateTemp;
     std::wstring folder;
 };
 
