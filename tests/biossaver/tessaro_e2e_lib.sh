@@ -80,31 +80,33 @@ wait_texts()
   return 1
 }
 
-# Real input (XTEST) to the window once it has the focus.
+# Real input (XTEST) to the window once it has the focus. The window is
+# looked up again on every attempt: Wine may replace its X window while it
+# is being shown.
 press()
 {
-  local id
-  id=$(wait_window "$1" 20) || return 1
-  focus "$id"
+  focus "$1" || return 1
   xdotool key "$2"
 }
 
 focus()
 {
-  local i
-  for i in $(seq 20); do
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 && return 0
-    sleep 0.1
+  local id i
+  for i in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.2
   done
+  echo "focus: cannot activate '$1'" >&2
   return 1
 }
 
 # Types text into the focused control of the window titled $1.
 type_into()
 {
-  local id
-  id=$(wait_window "$1" 20) || return 1
-  focus "$id"
+  focus "$1" || return 1
   xdotool type --delay 20 "$2"
 }
 
@@ -122,7 +124,7 @@ temp_leftovers()
 {
   local temp
   for temp in "$WINEPREFIX"/drive_c/users/*/Temp; do
-    ls -d "$temp"/~tsr* "$temp"/~m0r* "$temp"/~g01* "$temp"/nvflash* "$temp"/BIN 2>/dev/null
+    ls -d "$temp"/~tsr* "$temp"/~m0r* "$temp"/~g01* "$temp"/nvflash* "$temp"/BIN 2>/dev/null || true
   done
   return 0
 }
