@@ -53,10 +53,12 @@ uint32_t CurrentKHz(const Gpu& gpu, int d)
         if (gpu.load == 0 && gpu.legacy.levelCount) khz = gpu.legacy.levels[0][d].kHz[0];
         return uint32_t(khz);
     }
+    // Memory runs at its boost clock; graphics climbs from base to boost with
+    // the load and drops to a third of base when idle.
     uint32_t base = gpu.baseKHz[d], boost = std::max(gpu.boostKHz[d], gpu.baseKHz[d]);
-    if (d == 1 || gpu.load > 0) khz = base + int64_t(boost - base) * std::min<uint32_t>(gpu.load, 100) / 100;
-    else khz = base / 3;   // idle
     if (d == 1) khz = boost;
+    else if (gpu.load > 0) khz = base + int64_t(boost - base) * std::min<uint32_t>(gpu.load, 100) / 100;
+    else khz = base / 3;
     khz += ClockOffsetKHz(gpu, d);
     return uint32_t(std::max<int64_t>(khz, 0));
 }
