@@ -93,16 +93,20 @@ function(suite_fuzz name)
                        TIMEOUT 600)
 endfunction()
 
-# suite_e2e(NAME SCRIPT [ENV ...]): an end-to-end test, a bash script that
-# drives programs under Wine on a virtual display of its own.
+# suite_e2e(NAME SCRIPT [SERIAL] [ENV ...]): an end-to-end test, a bash script
+# that drives programs under Wine on a virtual display of its own. SERIAL for
+# tests whose real input (drags, hover timing) suffers when the machine is busy.
 function(suite_e2e name script)
-  cmake_parse_arguments(E "" "" "ENV" ${ARGN})
+  cmake_parse_arguments(E "SERIAL" "" "ENV" ${ARGN})
   if(NOT WIN32)
     return()
   endif()
   add_test(NAME e2e.${name} COMMAND bash ${script})
   set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300
     ENVIRONMENT "SUITE_OUT=${SUITE_OUT};SUITE_SOURCE=${CMAKE_SOURCE_DIR};SUITE_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run;WINEPREFIX=${SUITE_WINEPREFIX};${E_ENV}")
+  if(E_SERIAL)
+    set_tests_properties(e2e.${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
 
 # The native packer the Windows build runs to make payloads.
