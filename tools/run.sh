@@ -6,33 +6,34 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine/env.sh"
 . "$here/../tests/e2e/lib.sh"
 
+# Wine's desktop takes its size from the first display it meets.
+bash "$here/wine/prefix.sh" --stop
+own_display=
+if ! { [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; }; then
+  vdisplay_start
+  trap 'vdisplay_stop; bash "$here/wine/prefix.sh" --stop' EXIT
+  own_display=1
+fi
 bash "$here/wine/prefix.sh"
-if [ -x "$SUITE_OUT/sim/vgpu-install.sh" ]; then
+if [ -f "$SUITE_OUT/sim/vgpu-install.sh" ]; then
   bash "$SUITE_OUT/sim/vgpu-install.sh" install default
 fi
 
-# The first program of the suite that exists; the panel once it is built.
-program=
-for p in Mirvale.exe Tessaro.exe Halvex.exe zentrac.exe; do
-  if [ -f "$SUITE_OUT/dist/$p" ]; then program=$SUITE_OUT/dist/$p; break; fi
-done
-if [ -z "$program" ]; then
-  program=$SUITE_OUT/tools/hello_window.exe
-  title='Hello from Wine'
-  echo "run: no program of the suite is built yet; starting the window-test demo"
-fi
-
-if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+# The panel's main window is not built yet: Mirvale.exe handles /INSTALL and
+# /UNINSTALL and its single instance, then ends. Until it opens its window,
+# show the skin gallery: the main window's skin with one control of each kind.
+program=$SUITE_OUT/tools/gallery.exe
+title='Skin Gallery'
+echo "run: the panel's main window is not built yet; starting the skin gallery instead"
+if [ -z "$own_display" ]; then
   echo "run: starting $(basename "$program") on $DISPLAY"
   exec "$WINE64" "$program" "$@"
 fi
 
-vdisplay_start
-trap vdisplay_stop EXIT
 pid=$(wine_start "$program" "$@")
 shot=$SUITE_OUT/screens/run.png
-if [ -n "${title:-}" ]; then wait_window "$title" 20 >/dev/null || true; else sleep 5; fi
-sleep 1
+wait_window "$title" 30 >/dev/null || true
+sleep 3
 screenshot "$shot"
 echo "run: $(basename "$program") ran on a virtual display (no X display here); screenshot: $shot"
 end_pid "$pid"

@@ -8,17 +8,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/lib.sh"
 jobs=${JOBS:-$(nproc)}
 
-bash "$here/wine/prefix.sh" || exit 1
-
-# One virtual display for unit tests that open windows; end-to-end tests
-# start displays of their own.
+# One virtual display for the whole run: Wine's desktop takes its size from
+# it, unit tests that open windows use it, and end-to-end tests start
+# displays of their own with the same geometry. A server left from an earlier
+# run may hold a desktop on a display that is gone: start afresh.
+bash "$here/wine/prefix.sh" --stop
 vdisplay_start || exit 1
 trap 'vdisplay_stop; bash "$here/wine/prefix.sh" --stop' EXIT
+bash "$here/wine/prefix.sh" || exit 1
 
 status=0
 echo "== native tests (ASan + UBSan) and fuzz smoke runs"
 ctest --test-dir "$SUITE_OUT/native-san" -j "$jobs" --output-on-failure || status=1
 
 echo "== Windows tests under Wine"
+# The virtual card's DLLs in the prefix's system directory, once, before any
+# test process can load them; tests pick their own machine through VGPU_STATE.
+VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default || status=1
+
 ctest --test-dir "$SUITE_OUT/win" -j "$jobs" --output-on-failure --timeout 600 || status=1
 exit $status

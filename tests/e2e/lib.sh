@@ -18,7 +18,7 @@ VDISPLAY_WM_PID=
 
 vdisplay_start()
 {
-  local fifo geometry=${VDISPLAY_GEOMETRY:-1600x1000x24}
+  local fifo geometry=${VDISPLAY_GEOMETRY:-1920x1080x24}
   fifo=$(mktemp -u)
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &

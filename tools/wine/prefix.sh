@@ -3,11 +3,15 @@
 # for it, warmed up, so later programs start in about 0.1 s.
 #   prefix.sh          create if missing, start the server
 #   prefix.sh --stop   end the server
+# Start it with DISPLAY set to the display the programs will use: Wine's
+# desktop takes its size from the display it first meets (without one it is
+# 1024 x 768, and windows are then placed and clipped on that area).
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 
 if [ "${1:-}" = --stop ]; then
   "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
   exit 0
 fi
 
@@ -16,7 +20,7 @@ if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p 2>/dev/null || true
-  DISPLAY= "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+  "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
 
   [ -d "$WINEPREFIX/drive_c/windows/system32" ] || { echo "wine: prefix creation failed" >&2; exit 1; }
   touch "$WINEPREFIX/.suite-ready"
@@ -24,4 +28,4 @@ fi
 
 # Persistent server; the warm-up's output must not hold the caller's pipes.
 "$WINESERVER" -p 2>/dev/null || true   # already running is fine
-DISPLAY= "$WINE64" wineboot >/dev/null 2>&1 </dev/null || true
+"$WINE64" wineboot >/dev/null 2>&1 </dev/null || true
