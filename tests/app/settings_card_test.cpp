@@ -7,75 +7,22 @@
 #include "registry_sandbox.h"
 
 #include "gpu_table.h"
+#include "own_machine_win.h"
 #include "sim/state/vgpu_state.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 const wchar_t kApp[] = L"Mirvale";
 
-// A Windows path of the build's output folder.
-std::wstring OutputFolder()
-{
-    const char* out = std::getenv("SUITE_OUT");
-    std::wstring folder = L"Z:";
-    for (const char* c = out ? out : ""; *c; ++c)
-        folder.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
-    return folder;
-}
-
-// Test processes run in parallel and may load the driver while another puts
-// it in place: a new copy is renamed over the old one, complete, and only
-// when it differs.
-void InstallDriver()
-{
-    const std::wstring source = OutputFolder() + L"\\sim\\nvapi64.dll";
-    wchar_t system[MAX_PATH];
-    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
-    const std::wstring target = std::wstring(system) + L"\\nvapi64.dll";
-    WIN32_FILE_ATTRIBUTE_DATA a, b;
-    if (GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &a)
-        && GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &b)
-        && a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh
-        && CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0)
-        return;
-    const std::wstring staged = target + L"." + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CopyFileW(source.c_str(), staged.c_str(), FALSE));
-    if (!MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(staged.c_str());
-        ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
-    }
-}
-
 // A machine of this process's own, with the scenarios of the build.
-class OwnMachine : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        InstallDriver();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::wstring(temp) + L"settings-card-" + std::to_wstring(GetCurrentProcessId())
-              + L".state";
-        SetEnvironmentVariableW(L"VGPU_STATE", path_.c_str());
-        SetEnvironmentVariableW(L"VGPU_SCENARIOS", (OutputFolder() + L"\\sim\\scenarios").c_str());
-    }
-    void TearDown() override
-    {
-        ShutdownNvAPI();
-        DeleteFileW(path_.c_str());
-    }
-
-private:
-    std::wstring path_;
-};
-const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new OwnMachine);
+const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new testsupport::OwnMachine(
+    L"settings-card", testsupport::OwnMachine::Scenarios::kBuild, [] { ShutdownNvAPI(); }));
 
 void LoadMachine(const char* scenario)
 {

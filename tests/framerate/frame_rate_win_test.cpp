@@ -6,74 +6,22 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "frame_rate.h"
 #include "fv_client.h"
+#include "own_machine_win.h"
 #include "sim/state/vgpu_state.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool ReadWhole(const std::wstring& path, std::string* bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(f, &size) != 0;
-    bytes->resize(ok ? static_cast<size_t>(size.QuadPart) : 0);
-    DWORD got = 0;
-    ok = ok && (bytes->empty() ||
-                (ReadFile(f, &(*bytes)[0], static_cast<DWORD>(bytes->size()), &got, nullptr) &&
-                 got == bytes->size()));
-    CloseHandle(f);
-    return ok;
-}
-
-// The virtual card's SDK where our client looks for it: the system
-// directory of this build's own prefix. Test processes run in parallel and
-// may have the DLL loaded, so a new build replaces it by a rename, never by
-// writing over the file in place.
-void InstallSdk() {
-    const char* out = std::getenv("SUITE_OUT");
-    ASSERT_NE(out, nullptr) << "SUITE_OUT is not set";
-    std::string narrow = std::string("Z:") + out + "/sim/FvSDK_x64.dll";
-    for (char& c : narrow)
-        if (c == '/') c = '\\';
-    const std::wstring source(narrow.begin(), narrow.end());
-    wchar_t system[MAX_PATH];
-    GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring target = std::wstring(system) + L"\\FvSDK_x64.dll";
-    std::string built, installed;
-    ASSERT_TRUE(ReadWhole(source, &built)) << "no " << narrow;
-    if (ReadWhole(target, &installed) && installed == built) return;
-    const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
-    ASSERT_TRUE(CopyFileW(source.c_str(), temp.c_str(), FALSE));
-    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temp.c_str());
-}
-
-class OwnMachine : public ::testing::Environment {
-public:
-    void SetUp() override {
-        InstallSdk();
-        wchar_t dir[MAX_PATH];
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"fvsdk-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64()) + L".state";
-        SetEnvironmentVariableW(L"VGPU_STATE", path_.c_str());
-        // No scenario files: the machine starts from its reset state and the
-        // tests set what they read.
-        SetEnvironmentVariableW(L"VGPU_SCENARIOS", (path_ + L".none").c_str());
-    }
-    void TearDown() override { DeleteFileW(path_.c_str()); }
-
-private:
-    std::wstring path_;
-};
-const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new OwnMachine);
+// No scenario files: the machine starts from its reset state and the tests
+// set what they read.
+const auto* const kMachine = ::testing::AddGlobalTestEnvironment(
+    new testsupport::OwnMachine(L"fvsdk-test", testsupport::OwnMachine::Scenarios::kNone));
 
 void Set(const std::string& key, const std::string& value) {
     std::string error;

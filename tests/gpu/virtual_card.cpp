@@ -4,65 +4,22 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "gpu_table.h"
+#include "own_machine_win.h"
 #include "sim/state/vgpu_state.h"
 
 namespace {
 
-// A Windows path of the build's output folder.
-std::wstring OutputFolder() {
-    const char* out = std::getenv("SUITE_OUT");
-    std::wstring folder = L"Z:";
-    for (const char* c = out ? out : ""; *c; ++c)
-        folder.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
-    return folder;
-}
-
-// The layer loads the driver from the system folder only, so the virtual
-// card's DLL goes there. Test processes run in parallel and may be loading
-// it: a complete copy is renamed over the old one, and only when it differs.
-void InstallDriver() {
-    const std::wstring source = OutputFolder() + L"\\sim\\nvapi64.dll";
-    wchar_t system[MAX_PATH];
-    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
-    const std::wstring target = std::wstring(system) + L"\\nvapi64.dll";
-    WIN32_FILE_ATTRIBUTE_DATA a, b;
-    if (GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &a) &&
-        GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &b) && a.nFileSizeLow == b.nFileSizeLow &&
-        a.nFileSizeHigh == b.nFileSizeHigh && CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0)
-        return;
-    const std::wstring staged = target + L"." + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CopyFileW(source.c_str(), staged.c_str(), FALSE)) << "no virtual card built";
-    if (!MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(staged.c_str());
-        ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
-    }
-}
-
-class OwnMachine : public ::testing::Environment {
+// The machine starts from its reset state, frozen: the tests set what they read.
+class FrozenOwnMachine : public testsupport::OwnMachine {
 public:
+    FrozenOwnMachine() : OwnMachine(L"gpu-test", Scenarios::kNone, [] { ShutdownNvAPI(); }) {}
     void SetUp() override {
-        InstallDriver();
-        wchar_t dir[MAX_PATH];
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"gpu-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64()) + L".state";
-        SetEnvironmentVariableW(L"VGPU_STATE", path_.c_str());
-        // The machine starts from its reset state: the tests set what they read.
-        SetEnvironmentVariableW(L"VGPU_SCENARIOS", (path_ + L".none").c_str());
+        OwnMachine::SetUp();
         vgpu::SetTimeRunning(false);
     }
-    void TearDown() override {
-        ShutdownNvAPI();
-        DeleteFileW(path_.c_str());
-    }
-
-private:
-    std::wstring path_;
 };
-const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new OwnMachine);
+const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new FrozenOwnMachine);
 
 } // namespace
 

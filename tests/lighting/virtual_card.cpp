@@ -5,75 +5,26 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "gpu_table.h"
+#include "own_machine_win.h"
 #include "sim/state/vgpu_state.h"
 
 namespace lighting::vcard {
 
 namespace {
 
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-bool SameFile(const std::wstring& a, const std::wstring& b)
-{
-    WIN32_FILE_ATTRIBUTE_DATA x, y;
-    if (!GetFileAttributesExW(a.c_str(), GetFileExInfoStandard, &x) ||
-        !GetFileAttributesExW(b.c_str(), GetFileExInfoStandard, &y))
-        return false;
-    return x.nFileSizeLow == y.nFileSizeLow && x.nFileSizeHigh == y.nFileSizeHigh &&
-           CompareFileTime(&x.ftLastWriteTime, &y.ftLastWriteTime) == 0;
-}
-
-// The virtual card's driver where the binding looks for it: the system
-// directory of this build's own prefix. Test processes run in parallel and
-// may load it while another installs it, so a new copy is put in place by
-// renaming a complete file of this process's own over it.
-void InstallDriver()
-{
-    const char* out = std::getenv("SUITE_OUT");
-    ASSERT_NE(out, nullptr) << "SUITE_OUT is not set";
-    std::string source = std::string("Z:") + out + "/sim/nvapi64.dll";
-    for (char& c : source)
-        if (c == '/')
-            c = '\\';
-    wchar_t system[MAX_PATH];
-    GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring target = std::wstring(system) + L"\\nvapi64.dll";
-    if (SameFile(Widen(source), target))
-        return;
-    const std::wstring staged = target + L"." + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CopyFileW(Widen(source).c_str(), staged.c_str(), FALSE)) << "cannot copy " << source;
-    if (!MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(staged.c_str());
-        ASSERT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES) << "cannot install " << source;
-    }
-}
-
-class OwnMachine : public ::testing::Environment {
+// The machine starts from its reset state, frozen: the tests set what they read.
+class FrozenOwnMachine : public testsupport::OwnMachine {
 public:
+    FrozenOwnMachine() : OwnMachine(L"lighting-test", Scenarios::kNone, [] { ShutdownNvAPI(); }) {}
     void SetUp() override
     {
-        InstallDriver();
-        wchar_t dir[MAX_PATH];
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"lighting-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64()) + L".state";
-        SetEnvironmentVariableW(L"VGPU_STATE", path_.c_str());
-        SetEnvironmentVariableW(L"VGPU_SCENARIOS", (path_ + L".none").c_str());
+        OwnMachine::SetUp();
         vgpu::SetTimeRunning(false);
     }
-    void TearDown() override
-    {
-        ShutdownNvAPI();
-        DeleteFileW(path_.c_str());
-    }
-
-private:
-    std::wstring path_;
 };
-const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new OwnMachine);
+const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new FrozenOwnMachine);
 
 std::string Field(const std::string& line, const std::string& name)
 {
