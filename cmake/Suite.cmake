@@ -111,3 +111,14 @@ endfunction()
 
 # The native packer the Windows build runs to make payloads.
 set(LIBXPACK "${SUITE_OUT}/tools/libxpack" CACHE FILEPATH "Native libxpack command")
+
+# Adds every subfolder of the calling folder that has a CMakeLists.txt: a
+# folder adds itself, with no central list to edit.
+function(suite_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
