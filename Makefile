@@ -42,8 +42,8 @@ test: build
 run: build
 	@SUITE_OUT=$(OUT) bash tools/run.sh
 
-bench: native
-	@SUITE_OUT=$(OUT) bash tools/bench-libx.sh
+bench: native win
+	@SUITE_OUT=$(OUT) bash tools/bench.sh
 
 clean:
 	@-SUITE_OUT=$(OUT) bash tools/wine/prefix.sh --stop

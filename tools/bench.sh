@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Measures libx against zlib and memcpy on 16 MB of real Windows executables
-# (Wine's own 64-bit DLLs), and compares packed sizes with gzip -9 and xz -9.
+# Prints the benchmarks:
+# - the payload codec against zlib and memcpy on 16 MB of real Windows
+#   executables (Wine's own 64-bit DLLs), packed sizes beside gzip -9 and xz -9;
+# - on the virtual card (under Wine): the GPU layer's whole-domain clock
+#   offset walk, and what the lighting tick sends per mode.
 set -euo pipefail
 out=${SUITE_OUT:-build}
 corpus=$out/bench/corpus.bin
@@ -16,3 +19,12 @@ printf '%-10s %12s\n' input "$(stat -c %s "$corpus")"
 printf '%-10s %12s\n' libx "$("$out/tools/libxpack" encode "$corpus" /dev/stdout | wc -c)"
 printf '%-10s %12s\n' 'gzip -9' "$(gzip -9 -c "$corpus" | wc -c)"
 printf '%-10s %12s\n' 'xz -9' "$(xz -9 -c "$corpus" | wc -c)"
+
+echo
+echo "== GPU layer and lighting on the virtual card"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine/env.sh"
+bash "$here/wine/prefix.sh"
+VGPU_TIME=freeze bash "$out/sim/vgpu-install.sh" install default >/dev/null
+"$WINE64" "$out/tools/gpubench.exe"
+"$WINE64" "$out/tools/lightbench.exe"
