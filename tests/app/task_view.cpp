@@ -139,8 +139,36 @@ bool ThreadComIsReleased()
     return hr == S_OK;
 }
 
+namespace {
+
+// Wine starts its scheduler service on a client's first call, more slowly
+// than the client waits (the call then fails with an RPC exception that ends
+// the process), and stops it again after a few idle seconds. Starting it
+// through the service manager waits properly; on Windows it is running.
+void StartSchedulerService()
+{
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager)
+        return;
+    SC_HANDLE service = OpenServiceW(manager, L"Schedule", SERVICE_START | SERVICE_QUERY_STATUS);
+    if (service) {
+        StartServiceW(service, 0, nullptr);
+        SERVICE_STATUS status = {};
+        for (int waited = 0; waited < 300; ++waited) {
+            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_RUNNING)
+                break;
+            Sleep(100);
+        }
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+}
+
+} // namespace
+
 void WaitForScheduler()
 {
+    StartSchedulerService();
     for (int attempt = 0; attempt < 6; ++attempt) {
         HRESULT connected = E_FAIL;
         ViewTask(L"", &connected);

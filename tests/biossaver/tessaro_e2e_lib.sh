@@ -148,7 +148,7 @@ results_text()
 save_as()
 {
   local proposed=$1 target=$2 shown
-  wait_window "Save as" 20 >/dev/null || fail "no save dialog"
+  wait_window "Save as" 60 >/dev/null || fail "no save dialog"   # the first file dialog of a new prefix is slow
   shown=$(texts "Save as" | grep '^Edit|' | head -n 1)
   [ "$shown" = "Edit|$proposed" ] || fail "save dialog proposes '${shown#Edit|}', not '$proposed'"
   type_into "Save as" "$(winpath "$target")"

@@ -26,6 +26,9 @@ reg_value()
 run_mirvale()
 {
   local code=0
+  # Wine stops its scheduler service after a few idle seconds and restarts
+  # it on demand more slowly than a client waits; on Windows it just runs.
+  "$WINE64" net start schedule >/dev/null 2>&1 || true
   timeout 30 "$WINE64" "$exe" "$1" >/dev/null 2>&1 </dev/null || code=$?
   [ "$code" != 124 ] || fail "Mirvale.exe $1 did not exit"
   if xdotool search --onlyvisible --name 'Kestrovan' >/dev/null 2>&1; then
@@ -62,8 +65,7 @@ restore()
 vdisplay_start
 trap restore EXIT
 
-# Wine starts its scheduler service on first use, more slowly than a program
-# waits for it: the first removal may fail; a later one answers.
+# The first removal may still find the scheduler starting; a later one answers.
 for i in 1 2 3; do
   [ "$(run_mirvale /UNINSTALL)" = 0 ] && break
 done
