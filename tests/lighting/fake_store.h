@@ -13,29 +13,14 @@
 
 namespace lighting::test {
 
-class FakeStore : public GpuValueStore {
+class FakeStore : public MemoryGpuValueStore {
 public:
-    std::map<std::pair<int, std::string>, std::string> values;
     int reads = 0;
 
     bool ReadGpuValue(int gpu, const char* name, char* buffer, size_t size) override
     {
         ++reads;
-        auto it = values.find({gpu, name});
-        if (it == values.end() || it->second.size() + 1 > size)
-            return false;
-        std::memcpy(buffer, it->second.c_str(), it->second.size() + 1);
-        return true;
-    }
-    bool WriteGpuInt(int gpu, const char* name, int32_t value) override
-    {
-        values[{gpu, name}] = std::to_string(value);
-        return true;
-    }
-    bool WriteGpuUInt(int gpu, const char* name, uint32_t value) override
-    {
-        values[{gpu, name}] = std::to_string(value);
-        return true;
+        return MemoryGpuValueStore::ReadGpuValue(gpu, name, buffer, size);
     }
     void Set(int gpu, const char* name, uint32_t value) { values[{gpu, name}] = std::to_string(value); }
     std::string Get(int gpu, const char* name) const

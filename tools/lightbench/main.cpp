@@ -19,8 +19,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 
 using namespace lighting;
@@ -43,29 +41,6 @@ public:
         ++transfers;
         bytes += 1 + length;
         return NvLightingHardware::I2CWrite(gpu, device, reg, data, length);
-    }
-};
-
-class MemoryStore : public GpuValueStore {
-public:
-    std::map<std::pair<int, std::string>, std::string> values;
-    bool ReadGpuValue(int gpu, const char* name, char* buffer, size_t size) override
-    {
-        auto it = values.find({gpu, name});
-        if (it == values.end() || it->second.size() + 1 > size)
-            return false;
-        std::memcpy(buffer, it->second.c_str(), it->second.size() + 1);
-        return true;
-    }
-    bool WriteGpuInt(int gpu, const char* name, int32_t value) override
-    {
-        values[{gpu, name}] = std::to_string(value);
-        return true;
-    }
-    bool WriteGpuUInt(int gpu, const char* name, uint32_t value) override
-    {
-        values[{gpu, name}] = std::to_string(value);
-        return true;
     }
 };
 
@@ -155,7 +130,7 @@ int wmain()
     CountingHardware hw;
     Controller controller(hw);
     controller.RefreshTable();
-    MemoryStore store;
+    MemoryGpuValueStore store;
     LightingModes modes(controller, store, [](int) {});
 
     std::printf("Lighting tick (every 200 ms) on %d GPUs with code %d, %d ticks per mode\n", kGpus,
