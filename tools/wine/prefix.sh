@@ -19,8 +19,12 @@ if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
   echo "wine: creating prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p 2>/dev/null || true
+  # Created under a server of its own that ends with it: a persistent server
+  # here keeps the first-run services alongside the later ones, and the
+  # service manager then stays locked (the Task Scheduler never starts).
+  "$WINESERVER" -k 2>/dev/null || true
   "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
 
   [ -d "$WINEPREFIX/drive_c/windows/system32" ] || { echo "wine: prefix creation failed" >&2; exit 1; }
   touch "$WINEPREFIX/.suite-ready"
