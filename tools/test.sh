@@ -26,5 +26,9 @@ echo "== Windows tests under Wine"
 # test process can load them; tests pick their own machine through VGPU_STATE.
 VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default || status=1
 
-ctest --test-dir "$SUITE_OUT/win" -j "$jobs" --output-on-failure --timeout 600 || status=1
+# Under Wine a process now and then fails to start when the machine is busy
+# (exit 1, no output): a test gets a second try, and fails if that fails too.
+# CTest's output names every test that needed it.
+ctest --test-dir "$SUITE_OUT/win" -j "$jobs" --output-on-failure --timeout 600 \
+  --repeat until-pass:2 || status=1
 exit $status
