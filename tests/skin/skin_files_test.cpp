@@ -32,8 +32,10 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         static int serial = 0;
+        // Wine reuses process IDs: the tick count keeps a folder left by an
+        // earlier run from colliding with this one.
         folder_ = std::wstring(temp) + L"skin-test-" + std::to_wstring(GetCurrentProcessId()) +
-                  L"-" + std::to_wstring(++serial) + L"\\";
+                  L"-" + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++serial) + L"\\";
         ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
         ASSERT_TRUE(SetSkinPathsFromFolder(folder_));
         ASSERT_TRUE(CreateDirectoryW(GetSkinPaths().uiFolder.c_str(), nullptr));
