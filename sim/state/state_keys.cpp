@@ -496,58 +496,45 @@ public:
     {
         return !found && key_.compare(0, prefix.size(), prefix) == 0;
     }
-    void U32(const std::string& key, uint32_t& v) override { Put(key, std::to_string(v)); }
-    void I32(const std::string& key, int32_t& v) override { Put(key, std::to_string(v)); }
-    void Hex(const std::string& key, uint32_t& v) override { Put(key, HexText(v)); }
-    void Q8(const std::string& key, int32_t& v) override { Put(key, Q8Text(v)); }
+    void U32(const std::string& key, uint32_t& v) override { Emit(key, std::to_string(v)); }
+    void I32(const std::string& key, int32_t& v) override { Emit(key, std::to_string(v)); }
+    void Hex(const std::string& key, uint32_t& v) override { Emit(key, HexText(v)); }
+    void Q8(const std::string& key, int32_t& v) override { Emit(key, Q8Text(v)); }
     void Text(const std::string& key, char* text, size_t capacity) override
     {
-        Put(key, std::string(text, strnlen(text, capacity)));
+        Emit(key, std::string(text, strnlen(text, capacity)));
     }
     void Enum(const std::string& key, uint32_t& v, const char* const* names,
               uint32_t count) override
     {
-        Put(key, v < count ? names[v] : std::to_string(v));
+        Emit(key, v < count ? names[v] : std::to_string(v));
     }
     void Bytes(const std::string& key, uint8_t* bytes, size_t length) override
     {
-        Put(key, BytesText(bytes, length));
+        Emit(key, BytesText(bytes, length));
     }
 
-private:
-    void Put(const std::string& key, const std::string& text)
+protected:
+    // Every value comes here as text; the getter keeps the one it was asked for.
+    virtual void Emit(const std::string& key, const std::string& text)
     {
         if (found || key != key_) return;
         found = true;
         value = text;
     }
+
+private:
     const std::string& key_;
 };
 
+// Every key of the machine as "key=value" lines.
 class Dumper : public Getter {
 public:
     Dumper() : Getter(empty_) {}
     std::string out;
     bool Wants(const std::string&) override { return true; }
     bool OnlyPresent() const override { return true; }
-    void U32(const std::string& key, uint32_t& v) override { Line(key, std::to_string(v)); }
-    void I32(const std::string& key, int32_t& v) override { Line(key, std::to_string(v)); }
-    void Hex(const std::string& key, uint32_t& v) override { Line(key, HexText(v)); }
-    void Q8(const std::string& key, int32_t& v) override { Line(key, Q8Text(v)); }
-    void Text(const std::string& key, char* text, size_t capacity) override
-    {
-        Line(key, std::string(text, strnlen(text, capacity)));
-    }
-    void Enum(const std::string& key, uint32_t& v, const char* const* names,
-              uint32_t count) override
-    {
-        Line(key, v < count ? names[v] : std::to_string(v));
-    }
-    void Bytes(const std::string& key, uint8_t* bytes, size_t length) override
-    {
-        Line(key, BytesText(bytes, length));
-    }
-    void Line(const std::string& key, const std::string& value)
+    void Emit(const std::string& key, const std::string& value) override
     {
         out += key;
         out += '=';
@@ -802,7 +789,7 @@ std::string DumpState(State& s)
 {
     Dumper d;
     VisitMachine(d, s);
-    d.Line("time.ms", std::to_string(s.nowMs));
+    d.Emit("time.ms", std::to_string(s.nowMs));
     std::string out = std::move(d.out);
     DumpSink sink{&out, ""};
     fvsdk::Dump(s.fvsdkBlock, EmitDump, &sink);
