@@ -1,16 +1,10 @@
 #include "clock_records.h"
+#include "record_count.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace gpurec {
-
-namespace {
-template <class T>
-uint32_t Bounded(uint32_t count, const T& array) {
-    return std::min<uint32_t>(count, static_cast<uint32_t>(sizeof array / sizeof array[0]));
-}
-} // namespace
 
 int32_t Times1000(int value) {
     const int64_t v = static_cast<int64_t>(value) * 1000;

@@ -1,15 +1,9 @@
 #include "fan_records.h"
+#include "record_count.h"
 
 #include <algorithm>
 
 namespace gpurec {
-
-namespace {
-template <class T>
-uint32_t Bounded(uint32_t count, const T& array) {
-    return std::min<uint32_t>(count, static_cast<uint32_t>(sizeof array / sizeof array[0]));
-}
-} // namespace
 
 FanTarget MapFanId(int fanId, int fanCount) {
     switch (fanId) {

@@ -40,6 +40,18 @@ bool ReadPoliciesControl(NvPhysicalGpuHandle h, FanPoliciesControl* rec, const c
 
 bool IsVersion1(const FanPoliciesControl& rec) { return VersionWordVersion(rec.version) == 1; }
 
+// The driver's curve record of the current kind (version 2) and the fan's
+// entry in it (-1: none). False when the records cannot be read.
+bool ReadFanCurvePolicy(NvPhysicalGpuHandle h, int fanId, const char* sig,
+                        FanPoliciesControl* control, FanTarget* target, int* entry) {
+    FanPoliciesInfo info;
+    if (!ReadPoliciesInfo(h, &info, sig) || !ReadPoliciesControl(h, control, sig) || IsVersion1(*control))
+        return false;
+    *target = MapFanId(fanId, FanCountFromControl(h, sig));
+    *entry = FindPolicyEntry(*control, target->policyIndex);
+    return true;
+}
+
 // The usable arbiter for a fan: its index, or -1.
 int UsableArbiterIndex(NvPhysicalGpuHandle h, int fanId, const char* sig) {
     if (fanId == 0)
@@ -73,13 +85,10 @@ int getFanPolicyControlNvAPI(int gpu, int fanId, int /*ignored*/, int point, Fan
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h || fanId == 0 || point < 0 || point > 2)
         return 1;
-    FanPoliciesInfo info;
     FanPoliciesControl control;
-    if (!ReadPoliciesInfo(h, &info, sig) || !ReadPoliciesControl(h, &control, sig) || IsVersion1(control))
-        return 1;
-    FanTarget target = MapFanId(fanId, FanCountFromControl(h, sig));
-    int k = FindPolicyEntry(control, target.policyIndex);
-    if (k < 0)
+    FanTarget target;
+    int k;
+    if (!ReadFanCurvePolicy(h, fanId, sig, &control, &target, &k) || k < 0)
         return 1;
     if (out) {
         out->x = control.entry[k].point[point].tempQ8 / 256;
@@ -93,12 +102,11 @@ int setFanPolicyControlDefaultNvAPI(int gpu, int fanId) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h || fanId == 0)
         return 1;
-    FanPoliciesInfo info;
     FanPoliciesControl control;
-    if (!ReadPoliciesInfo(h, &info, sig) || !ReadPoliciesControl(h, &control, sig) || IsVersion1(control))
+    FanTarget target;
+    int k;
+    if (!ReadFanCurvePolicy(h, fanId, sig, &control, &target, &k))
         return 1;
-    FanTarget target = MapFanId(fanId, FanCountFromControl(h, sig));
-    int k = FindPolicyEntry(control, target.policyIndex);
     if (k > 0)
         control.entry[0] = control.entry[k];
     control.count = 1;

@@ -1,16 +1,10 @@
 #include "power_records.h"
+#include "record_count.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace gpurec {
-
-namespace {
-template <class T>
-uint32_t Bounded(uint32_t count, const T& array) {
-    return std::min<uint32_t>(count, static_cast<uint32_t>(sizeof array / sizeof array[0]));
-}
-} // namespace
 
 int PowerInfoValue(const PowerPoliciesInfo& rec, int policy, int pstate, int kind) {
     int result = 0;
