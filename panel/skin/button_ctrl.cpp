@@ -88,12 +88,10 @@ void CCButton::DrawItem(const DRAWITEMSTRUCT& item)
     if (colourKeyed_) {
         DrawSkinImage(memory.Get(), picture, rect);
     } else {
-        HDC src = CreateCompatibleDC(item.hDC);
-        HGDIOBJ previous = SelectObject(src, picture.bitmap.Get());
-        StretchBlt(memory.Get(), 0, 0, rect.right, rect.bottom, src, 0, 0, picture.width,
-                   picture.height, SRCCOPY);
-        SelectObject(src, previous);
-        DeleteDC(src);
+        skin::BorrowedBitmapDc src(item.hDC, picture.bitmap.Get());
+        if (src)
+            StretchBlt(memory.Get(), 0, 0, rect.right, rect.bottom, src.Get(), 0, 0,
+                       picture.width, picture.height, SRCCOPY);
     }
     DrawCaption(memory.Get(), rect, chosen);
     BitBlt(item.hDC, 0, 0, rect.right, rect.bottom, memory.Get(), 0, 0, SRCCOPY);

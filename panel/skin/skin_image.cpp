@@ -51,15 +51,11 @@ bool ReadSkinImageSize(const std::wstring& path, int* width, int* height)
 bool DrawSkinImage(HDC dc, const SkinImage& image, const RECT& dest)
 {
     if (!image) return false;
-    HDC memory = CreateCompatibleDC(dc);
+    skin::BorrowedBitmapDc memory(dc, image.bitmap.Get());
     if (!memory) return false;
-    HGDIOBJ previous = SelectObject(memory, image.bitmap.Get());
-    const BOOL ok = TransparentBlt(dc, dest.left, dest.top, dest.right - dest.left,
-                                   dest.bottom - dest.top, memory, 0, 0, image.width,
-                                   image.height, skin::kKeyColour);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    return ok != FALSE;
+    return TransparentBlt(dc, dest.left, dest.top, dest.right - dest.left,
+                          dest.bottom - dest.top, memory.Get(), 0, 0, image.width,
+                          image.height, skin::kKeyColour) != FALSE;
 }
 
 GdiplusSession::GdiplusSession()

@@ -151,6 +151,31 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// A memory DC compatible with reference, with a bitmap it does not own
+// selected into it (to draw from a picture); the old bitmap is put back
+// before the DC is deleted.
+class BorrowedBitmapDc {
+public:
+    BorrowedBitmapDc(HDC reference, HBITMAP bitmap) : dc_(CreateCompatibleDC(reference))
+    {
+        if (dc_) previous_ = SelectObject(dc_, bitmap);
+    }
+    ~BorrowedBitmapDc()
+    {
+        if (!dc_) return;
+        if (previous_) SelectObject(dc_, previous_);
+        DeleteDC(dc_);
+    }
+    BorrowedBitmapDc(const BorrowedBitmapDc&) = delete;
+    BorrowedBitmapDc& operator=(const BorrowedBitmapDc&) = delete;
+    HDC Get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_ = nullptr;
+};
+
 // A kernel handle; CloseHandle on release. Null and INVALID_HANDLE_VALUE are empty.
 class UniqueHandle {
 public:
