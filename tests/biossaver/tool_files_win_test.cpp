@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "own_machine_win.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -51,15 +53,7 @@ ExpandedTool ToolOf(const char* text)
 }
 
 // The nvflash stand-in of this build, as a Windows path.
-std::wstring StandIn()
-{
-    const char* out = std::getenv("SUITE_OUT");
-    std::string path = std::string("Z:") + (out ? out : "") + "/sim/nvflash.exe";
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return std::wstring(path.begin(), path.end());
-}
+std::wstring StandIn() { return testsupport::OutputFolder() + L"\\sim\\nvflash.exe"; }
 
 // Run folders of these tests go into a temporary folder of this process, so
 // the end-to-end tests' check of Wine's temporary folder never sees them.

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "fv_trust_win.h"
+#include "own_machine_win.h"
 
 namespace {
 
 std::vector<uint8_t> ReadBuiltSdk() {
-    const char* out = std::getenv("SUITE_OUT");
-    if (!out) return {};
-    std::string path = std::string("Z:") + out + "/sim/FvSDK_x64.dll";
-    std::ifstream f(path, std::ios::binary);
+    if (!std::getenv("SUITE_OUT")) return {};
+    const std::wstring path = testsupport::OutputFolder() + L"\\sim\\FvSDK_x64.dll";
+    std::ifstream f(path.c_str(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
