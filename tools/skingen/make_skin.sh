@@ -4,11 +4,19 @@
 #
 #   ACCENT='#1fb8ff' bash tools/skingen/make_skin.sh [skin/UI]
 #
+# Each window's own pictures are drawn by a script of its own in parts/
+# (sourced here with the palette and the helpers below in scope). To redraw
+# only some of them:
+#
+#   bash tools/skingen/make_skin.sh skin/UI gadgets fan_page
+#
 # Sizes are design pixels of the 1920-wide layout (Mirvale.cfg places them).
 # No picture uses RGB(0, 0, 12), the key colour that stands for transparency.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../skin/UI}
+shift $(( $# > 0 ? 1 : 0 ))
+only_parts=("$@")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
@@ -38,6 +46,13 @@ face() {
     -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) $r,$r" "$@" -strip "PNG32:$file"
 }
 
+# A 45 x 45 line icon: ic FILE draw-args...
+ic() {
+  local file=$1; shift
+  convert -size 45x45 xc:none -fill none -stroke "$TEXT" -strokewidth 2.5 "$@" -strip "PNG32:$file"
+}
+
+draw_base() {
 # ---- Main window background (1920 x 1080) ---------------------------------
 convert -size 1920x1080 gradient:"$BG_TOP"-"$BG_BOTTOM" \
   \( -size 192x108 xc:none -fill "$ACCENT" -draw "circle 176,4 176,70" -blur 0x24 \
@@ -141,10 +156,6 @@ face 345 135 10 "$PANEL" "$LINE" "$out/topzone_bg01.png" \
 # Small lighting tile (112 x 36).
 face 112 36 6 "$PANEL" "$LINE" "$out/led-temperature_bg.png"
 
-ic() {   # ic FILE draw-args...
-  local file=$1; shift
-  convert -size 45x45 xc:none -fill none -stroke "$TEXT" -strokewidth 2.5 "$@" -strip "PNG32:$file"
-}
 A=$ACCENT
 ic "$out/top-zone_icon-01.png" -draw "arc 6,8 39,41 180,360" -stroke "$A" -draw "line 22,30 31,16" \
    -fill "$TEXT" -stroke none -draw "circle 22,30 25,30"                                   # clock gauge
@@ -182,6 +193,21 @@ convert -size 640x480 radial-gradient:"$PANEL_HI"-"$BG_BOTTOM" \
   -fill "$ACCENT" -draw "rectangle 40,356 600,362" \
   -fill "$MUTED" -font "$FONT" -pointsize 26 -draw "text 230,420 'GEFORCE RTX'" \
   -quality 90 "$out/photo.jpg"
+
+}
+
+if [ ${#only_parts[@]} -eq 0 ]; then
+  draw_base
+  for part in "$here"/parts/*.sh; do
+    [ -f "$part" ] && . "$part"
+  done
+else
+  for name in "${only_parts[@]}"; do
+    . "$here/parts/${name%.sh}.sh"
+  done
+  echo "skin pictures of ${only_parts[*]} written to $out"
+  exit 0
+fi
 
 # ---- Program icon (panel/skin/res/kestrovan.ico) ---------------------------
 icon_out=${ICON_OUT:-$here/../../panel/skin/res/kestrovan.ico}
