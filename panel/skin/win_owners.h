@@ -176,6 +176,20 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+// A pop-up menu; DestroyMenu on release.
+class PopupMenu {
+public:
+    PopupMenu() : menu_(CreatePopupMenu()) {}
+    ~PopupMenu() { if (menu_) DestroyMenu(menu_); }
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+    HMENU Get() const { return menu_; }
+    explicit operator bool() const { return menu_ != nullptr; }
+
+private:
+    HMENU menu_;
+};
+
 // A kernel handle; CloseHandle on release. Null and INVALID_HANDLE_VALUE are empty.
 class UniqueHandle {
 public:
