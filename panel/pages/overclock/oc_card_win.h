@@ -1,0 +1,35 @@
+// The overclock page's card: the GPU layer's wrappers for one GPU.
+#pragma once
+
+#include "oc_model.h"
+
+namespace ocpage {
+
+class GpuCard : public Card {
+public:
+    explicit GpuCard(int gpu) : gpu_(gpu) {}
+
+    int ClockInfo(int domain, int kind) override;
+    int ClockControl(int point) override;
+    int Pstates20(int domain, int kind) override;
+    int SetPstates20(int domain, int mhz) override;
+    int PercentOV() override;
+    int SetPercentOV(int percent) override;
+    int Pstates20Voltage(int kind) override;
+    int SetPstates20Voltage(int mv) override;
+    int PowerInfo(int kind) override;
+    int PowerTarget() override;
+    int SetPowerTarget(int percent) override;
+    int ThermalInfo(int kind) override;
+    int SetThermalTarget(float celsius) override;
+    int SetThermalPriority(int flag) override;
+    bool PowerTempLink(float percent, float* celsius) override;
+    int FrameRateLimit() override;
+    int SetFrameRateLimit(int fps) override;
+    void ArmDebugModeWarning() override;
+
+private:
+    int gpu_;
+};
+
+} // namespace ocpage
