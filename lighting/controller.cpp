@@ -50,6 +50,7 @@ void Controller::RefreshTable()
             e.pciDeviceId = e.pciSubsystemId = 0;
         table_[gpu] = e;
     }
+    identified_ = true;
 }
 
 const ControllerEntry& Controller::Entry(int gpu) const
@@ -59,8 +60,10 @@ const ControllerEntry& Controller::Entry(int gpu) const
 
 void Controller::SetEntry(int gpu, const ControllerEntry& entry)
 {
-    if (InTable(gpu))
+    if (InTable(gpu)) {
         table_[gpu] = entry;
+        identified_ = true;
+    }
 }
 
 bool Controller::HasCapability(int gpu, Capability capability) const

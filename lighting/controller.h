@@ -17,8 +17,11 @@ namespace lighting {
 
 constexpr int kMaxGpus = 128;
 
+// An entry that was never identified holds no controller: code 0 would read
+// as a legacy controller and send its bytes to 0x10 on a card that may have
+// a current controller (or none).
 struct ControllerEntry {
-    int code = 0;
+    int code = kNoController;
     uint32_t pciDeviceId = 0;
     uint32_t pciSubsystemId = 0;
 };
@@ -47,8 +50,10 @@ public:
 
     // Controller table. RefreshTable identifies every GPU, reads its PCI
     // identifiers and the Windows version; before the first refresh every
-    // entry is zero.
+    // entry is "no controller yet" (code -1, zero identifiers).
     void RefreshTable();
+    // Whether RefreshTable has run (a table entry set by SetEntry counts too).
+    bool Identified() const { return identified_; }
     const ControllerEntry& Entry(int gpu) const;
     void SetEntry(int gpu, const ControllerEntry& entry);
     int Code(int gpu) const { return Entry(gpu).code; }
@@ -92,6 +97,7 @@ private:
 
     LightingHardware& hw_;
     ControllerEntry table_[kMaxGpus];
+    bool identified_ = false;
     bool dynamicLightDevice_ = false;
     bool windows11_ = false;
     uint32_t logoBrightness_ = 100;

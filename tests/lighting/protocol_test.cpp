@@ -266,7 +266,7 @@ TEST(LightingControllerTable, RefreshIdentifiesEveryGpu)
     hw.subsystemId[0] = 0xF2961569;
     hw.AddLegacyController(1, "2.0", true);
     Controller ctl(hw);
-    EXPECT_EQ(ctl.Code(0), 0);   // zero before the first refresh
+    EXPECT_EQ(ctl.Code(0), kNoController);   // no controller before the first refresh
     ctl.RefreshTable();
     EXPECT_EQ(ctl.Code(0), 2506);
     EXPECT_EQ(ctl.Entry(0).pciSubsystemId, 0xF2961569u);
