@@ -80,6 +80,8 @@ public:
     int GetSelected() const { return model_.Selected(); }
     std::wstring GetReadout() const { return model_.Readout(rpmReadout_); }
     const skin::PolycurveModel& Model() const { return model_; }
+    // The off-screen picture the window shows, to read back; null when blank.
+    HDC PictureDc() const { return picture_.Get(); }
 
 protected:
     bool OnPaint() override;

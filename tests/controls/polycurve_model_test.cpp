@@ -274,8 +274,12 @@ TEST(PolycurveDragging, RandomDragsKeepEveryInvariant)
                     ASSERT_LE(m.Pixel(i).y, m.LowestY());
                     ASSERT_GE(m.Pixel(i).y, m.HighestY());
                 }
-                if (pins == CurvePins::kBothEnds) ASSERT_EQ(m.Pixel(1).y, m.LowestY());
-                if (pins != CurvePins::kNone) ASSERT_EQ(m.Pixel(n - 2).y, m.HighestY());
+                if (pins == CurvePins::kBothEnds) {
+                    ASSERT_EQ(m.Pixel(1).y, m.LowestY());
+                }
+                if (pins != CurvePins::kNone) {
+                    ASSERT_EQ(m.Pixel(n - 2).y, m.HighestY());
+                }
             }
         }
     }
