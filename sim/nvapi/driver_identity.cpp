@@ -69,11 +69,11 @@ int32_t GetDynamicPstatesInfoEx(State& s, int gpu, uint8_t* r)
 
 int32_t GetAllClockFrequencies(State& s, int gpu, uint8_t* r)
 {
-    uint32_t version;
     if (AcceptVersion(r, {{3, 0x108}, {2, 0x108}, {1, 0x108}}, s.versions.clockFrequencies,
-                      &version))
+                      nullptr))
         return kIncompatibleVersion;
-    uint32_t type = version >= 2 ? (Rd32(r, 4) & 0xF) : 0;
+    // Every version carries the clock kind in the low bits of the second word.
+    uint32_t type = Rd32(r, 4) & 0xF;
     if (type > 2) return kInvalidArgument;
     const Gpu& g = s.gpus[gpu];
     uint32_t keep = Rd32(r, 4);

@@ -151,20 +151,30 @@ TEST_F(Identity, SensorRecordsByOffset)
     EXPECT_EQ(Rd32(dyn.data(), 20), 12u);
     EXPECT_EQ(Rd32(dyn.data(), 24) & 1, 0u) << "slot 2 absent";
 
-    // Clock type in the low bits of the second word: current, base, boost.
+    // Clock type in the low bits of the second word, in every record version
+    // (the oldest too): current, base, boost.
     Set("gpu0.clock.memory.base_khz", "10000000");
     Set("gpu0.clock.memory.boost_khz", "10500000");
+    auto now = Record(0x108, 3);
+    ASSERT_EQ(Call(0xDCB616C3, now), 0);
+    const uint32_t current[] = {Rd32(now.data(), 12), Rd32(now.data(), 12 + 8 * 4)};
     const uint32_t base[] = {2310000, 10000000}, boost[] = {2610000, 10500000};
-    for (uint32_t type = 1; type <= 2; ++type) {
-        auto r = Record(0x108, 3);
-        Wr32(r.data(), 4, type);
-        ASSERT_EQ(Call(0xDCB616C3, r), 0);
-        const uint32_t* want = type == 1 ? base : boost;
-        EXPECT_EQ(Rd32(r.data(), 8 + 8 * 0), 1u);
-        EXPECT_EQ(Rd32(r.data(), 12 + 8 * 0), want[0]);
-        EXPECT_EQ(Rd32(r.data(), 8 + 8 * 4), 1u);
-        EXPECT_EQ(Rd32(r.data(), 12 + 8 * 4), want[1]);
-        EXPECT_EQ(Rd32(r.data(), 8 + 8 * 1), 0u) << "domain 1 not present";
+    ASSERT_NE(current[0], base[0]);
+    ASSERT_NE(current[1], base[1]);
+    const uint32_t* byType[] = {current, base, boost};
+    for (uint32_t version : {3u, 2u, 1u}) {
+        for (uint32_t type = 0; type <= 2; ++type) {
+            auto r = Record(0x108, version);
+            Wr32(r.data(), 4, type);
+            ASSERT_EQ(Call(0xDCB616C3, r), 0);
+            const uint32_t* want = byType[type];
+            EXPECT_EQ(Rd32(r.data(), 4), type) << "v" << version;
+            EXPECT_EQ(Rd32(r.data(), 8 + 8 * 0), 1u);
+            EXPECT_EQ(Rd32(r.data(), 12 + 8 * 0), want[0]) << "v" << version << " type " << type;
+            EXPECT_EQ(Rd32(r.data(), 8 + 8 * 4), 1u);
+            EXPECT_EQ(Rd32(r.data(), 12 + 8 * 4), want[1]) << "v" << version << " type " << type;
+            EXPECT_EQ(Rd32(r.data(), 8 + 8 * 1), 0u) << "domain 1 not present";
+        }
     }
 
     Set("gpu0.voltage.uv", "1043750");
