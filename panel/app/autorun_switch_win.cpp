@@ -1,5 +1,6 @@
 #include "autorun_switch.h"
 
+#include "app_settings.h"
 #include "autorun.h"
 #include "reg_key.h"
 #include "settings_store.h"
@@ -46,4 +47,41 @@ int UninstallAutorun(const AutorunNames& names)
     const int setting = settings::SetTextValue(appKey.Get(), L"Autorun", L"0");
     const int task = SetAutorunTask(names.taskName, L"", L"", 1);
     return runValueGone && setting == 0 && task == 0 ? 0 : 1;
+}
+
+namespace {
+
+// The elevated step writes nothing a user waits on for long; a hung one
+// must not hold the page for ever.
+constexpr DWORD kElevatedWaitMs = 60000;
+
+void WriteAutorunSetting(const AutorunNames& names, bool on)
+{
+    RegKey appKey;
+    if (settings::OpenAppKey(appKey.Receive(), names.company, names.app) == 0)
+        settings::SetTextValue(appKey.Get(), L"Autorun", on ? L"1" : L"0");
+}
+
+} // namespace
+
+bool ReadAutorunBox(const AutorunNames& names)
+{
+    const int registered = IsAutorunTaskRegistered(names.taskName);
+    if (registered >= 0)
+        return registered == 1;
+    return settings::ReadAppInt(names.company, names.app, L"Autorun", 0) == 1;
+}
+
+bool SwitchAutorunElevated(HWND owner, bool wanted, const AutorunNames& names,
+                           const wchar_t* exePath, ElevatedRunner run)
+{
+    const ElevatedRunResult result =
+        run(owner, exePath, wanted ? L"/INSTALL" : L"/UNINSTALL", kElevatedWaitMs);
+    if (result.outcome != ElevatedOutcome::Finished)
+        return !wanted;
+    const int registered = IsAutorunTaskRegistered(names.taskName);
+    // A scheduler that cannot be asked: trust the elevated run's own answer.
+    const bool on = registered >= 0 ? registered == 1 : (result.exitCode == 0 ? wanted : !wanted);
+    WriteAutorunSetting(names, on);
+    return on;
 }

@@ -70,13 +70,27 @@ bool SetProcessSecurity()
     return SUCCEEDED(hr) || hr == RPC_E_TOO_LATE;
 }
 
-// Some systems (Wine) implement the scheduler only in part and answer
-// E_NOTIMPL for the run level, the logon type, the idle settings or a logon
-// trigger; the task is then registered without them. Every other failure
-// stops the registration.
+// Wine implements the scheduler only in part: it answers E_NOTIMPL for the
+// run level, the logon type, the idle settings and a logon trigger, and the
+// task is then registered without them. Anywhere else E_NOTIMPL is a failure
+// like any other: a task without its trigger would never start the panel.
+int schedulerOverride = -1;   // test seam: -1 detect, 0 complete, 1 partial
+
+bool RunsOnWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool SchedulerIsPartial()
+{
+    static const bool wine = RunsOnWine();   // detected once
+    return schedulerOverride >= 0 ? schedulerOverride != 0 : wine;
+}
+
 bool AcceptableSetterResult(HRESULT hr)
 {
-    return SUCCEEDED(hr) || hr == E_NOTIMPL;
+    return SUCCEEDED(hr) || (hr == E_NOTIMPL && SchedulerIsPartial());
 }
 
 bool SetPrincipal(ITaskDefinition* task)
@@ -102,9 +116,9 @@ bool SetSettings(ITaskDefinition* task)
         return false;
     ComPtr<IIdleSettings> idle;
     const HRESULT hr = settings->get_IdleSettings(&idle);
-    if (hr == E_NOTIMPL)
-        return true;
-    return SUCCEEDED(hr) && idle && SUCCEEDED(idle->put_StopOnIdleEnd(VARIANT_FALSE));
+    if (FAILED(hr))
+        return AcceptableSetterResult(hr);
+    return idle && AcceptableSetterResult(idle->put_StopOnIdleEnd(VARIANT_FALSE));
 }
 
 // A logon trigger without a user ID fires for any user.
@@ -151,6 +165,20 @@ int Register(ITaskService* service, ITaskFolder* root, const Bstr& name,
     return SUCCEEDED(hr) ? 0 : 1;
 }
 
+// Connects to the local scheduler as the current user and opens its root
+// folder. COM and the process security must be set up by the caller.
+bool OpenRootFolder(ComPtr<ITaskService>& service, ComPtr<ITaskFolder>& root)
+{
+    if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&service))))
+        return false;
+    TextVariant none;
+    if (FAILED(service->Connect(none.Get(), none.Get(), none.Get(), none.Get())))
+        return false;
+    Bstr rootPath(L"\\");
+    return rootPath.Ok() && SUCCEEDED(service->GetFolder(rootPath.Get(), &root));
+}
+
 } // namespace
 
 int SetAutorunTask(const wchar_t* taskName, const wchar_t* path,
@@ -163,21 +191,37 @@ int SetAutorunTask(const wchar_t* taskName, const wchar_t* path,
         return 1;
 
     ComPtr<ITaskService> service;
-    if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&service))))
-        return 1;
-    TextVariant none;
-    if (FAILED(service->Connect(none.Get(), none.Get(), none.Get(), none.Get())))
-        return 1;
-    Bstr rootPath(L"\\"), name(taskName);
-    if (!rootPath.Ok() || !name.Ok())
-        return 1;
     ComPtr<ITaskFolder> root;
-    if (FAILED(service->GetFolder(rootPath.Get(), &root)))
+    Bstr name(taskName);
+    if (!name.Ok() || !OpenRootFolder(service, root))
         return 1;
 
     root->DeleteTask(name.Get(), 0);   // it may not exist
     if (remove)
         return 0;
     return Register(service.Get(), root.Get(), name, path, arguments);
+}
+
+int IsAutorunTaskRegistered(const wchar_t* taskName)
+{
+    if (!taskName || !*taskName)
+        return -1;
+    ComApartment com;
+    if (!com.Ok() || !SetProcessSecurity())
+        return -1;
+    ComPtr<ITaskService> service;
+    ComPtr<ITaskFolder> root;
+    Bstr name(taskName);
+    if (!name.Ok() || !OpenRootFolder(service, root))
+        return -1;
+    ComPtr<IRegisteredTask> task;
+    const HRESULT hr = root->GetTask(name.Get(), &task);
+    if (SUCCEEDED(hr))
+        return 1;
+    return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? 0 : -1;
+}
+
+void OverrideSchedulerIsPartial(int partial)
+{
+    schedulerOverride = partial < 0 ? -1 : (partial != 0);
 }

@@ -3,6 +3,7 @@
 #include "autorun_switch.h"
 
 #include "autorun.h"
+#include "elevated_run.h"
 #include "module_path.h"
 #include "registry_sandbox.h"
 #include "task_view.h"
@@ -96,6 +97,116 @@ TEST(RunningExecutable, PathIsFullAndNamesThisProgram)
     ASSERT_GE(path.size(), name.size());
     EXPECT_EQ(_wcsicmp(path.substr(path.size() - name.size()).c_str(), name.c_str()), 0);
     EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The settings page's box, with runners of the test's own standing in for
+// the elevated "/INSTALL" and "/UNINSTALL" runs.
+class AutorunBox : public AutorunSwitch {
+protected:
+    void SetUp() override { current = this; }
+    void TearDown() override
+    {
+        current = nullptr;
+        AutorunSwitch::TearDown();
+    }
+
+    // What the elevated program would do, on this test's own names.
+    static ElevatedRunResult RunsTheSwitch(HWND, const wchar_t* exe, const wchar_t* args, DWORD)
+    {
+        current->seenExe = exe;
+        current->seenArgs = args;
+        const std::wstring a = args;
+        const int code = a == L"/INSTALL" ? InstallAutorun(current->Names(), exe)
+                                          : UninstallAutorun(current->Names());
+        return {ElevatedOutcome::Finished, static_cast<DWORD>(code)};
+    }
+    static ElevatedRunResult ChangesNothing(HWND, const wchar_t*, const wchar_t*, DWORD)
+    {
+        return {ElevatedOutcome::Finished, 0};
+    }
+    static ElevatedRunResult Declined(HWND, const wchar_t*, const wchar_t*, DWORD)
+    {
+        return {ElevatedOutcome::Declined, 0};
+    }
+    static ElevatedRunResult NotStarted(HWND, const wchar_t*, const wchar_t*, DWORD)
+    {
+        return {ElevatedOutcome::NotStarted, 0};
+    }
+
+    static AutorunBox* current;
+    std::wstring seenExe, seenArgs;
+    const wchar_t* exe = L"C:\\Program Files\\Dravenor\\Mirvale.exe";
+};
+AutorunBox* AutorunBox::current = nullptr;
+
+TEST_F(AutorunBox, ChecksAndUnchecksThroughTheElevatedRun)
+{
+    EXPECT_FALSE(ReadAutorunBox(Names()));
+    EXPECT_TRUE(SwitchAutorunElevated(nullptr, true, Names(), exe, RunsTheSwitch));
+    EXPECT_EQ(seenExe, exe);
+    EXPECT_EQ(seenArgs, L"/INSTALL");
+    EXPECT_TRUE(ViewTask(task).found);
+    EXPECT_EQ(Autorun(), std::wstring(L"1") + L'\0');
+    EXPECT_TRUE(ReadAutorunBox(Names()));
+
+    EXPECT_FALSE(SwitchAutorunElevated(nullptr, false, Names(), exe, RunsTheSwitch));
+    EXPECT_EQ(seenArgs, L"/UNINSTALL");
+    EXPECT_FALSE(ViewTask(task).found);
+    EXPECT_EQ(Autorun(), std::wstring(L"0") + L'\0');
+    EXPECT_FALSE(ReadAutorunBox(Names()));
+}
+
+TEST_F(AutorunBox, ADeclinedPromptOrAFailedStartLeavesEverythingAsItWas)
+{
+    for (ElevatedRunner run : {&AutorunBox::Declined, &AutorunBox::NotStarted}) {
+        EXPECT_FALSE(SwitchAutorunElevated(nullptr, true, Names(), exe, run));
+        EXPECT_FALSE(ViewTask(task).found);
+        EXPECT_EQ(Autorun(), L"(missing)");
+    }
+    ASSERT_EQ(SetAutorunTask(task.c_str(), exe, L"/A", 0), 0);
+    EXPECT_TRUE(SwitchAutorunElevated(nullptr, false, Names(), exe, Declined));
+    EXPECT_TRUE(ViewTask(task).found);
+    EXPECT_EQ(Autorun(), L"(missing)");
+}
+
+// The box and the setting follow the scheduler, not the click or the setting.
+TEST_F(AutorunBox, ShowsWhatTheSchedulerHolds)
+{
+    EXPECT_FALSE(SwitchAutorunElevated(nullptr, true, Names(), exe, ChangesNothing));
+    EXPECT_EQ(Autorun(), std::wstring(L"0") + L'\0');
+
+    ASSERT_EQ(InstallAutorun(Names(), exe), 0);             // "Autorun" 1, task there
+    ASSERT_EQ(SetAutorunTask(task.c_str(), L"", L"", 1), 0);  // task gone behind its back
+    EXPECT_FALSE(ReadAutorunBox(Names()));
+    ASSERT_EQ(SetAutorunTask(task.c_str(), exe, L"/A", 0), 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, box.Path(L"Mirvale").c_str(), 0, KEY_SET_VALUE,
+                            &key), ERROR_SUCCESS);
+    RegSetValueExW(key, L"Autorun", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 4);
+    RegCloseKey(key);
+    EXPECT_TRUE(ReadAutorunBox(Names()));
+}
+
+std::wstring HelperPath(const wchar_t* name)
+{
+    std::wstring path = RunningExecutablePath();
+    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
+}
+
+// The real start with the verb "runas" (Wine runs it without a prompt).
+TEST(ElevatedRun, WaitsForTheProgramAndHandsBackItsExitCode)
+{
+    const std::wstring helper = HelperPath(L"exit_with.exe");
+    ElevatedRunResult r = RunElevatedAndWait(nullptr, helper.c_str(), L"7", 20000);
+    EXPECT_EQ(r.outcome, ElevatedOutcome::Finished);
+    EXPECT_EQ(r.exitCode, 7u);
+    r = RunElevatedAndWait(nullptr, helper.c_str(), L"0", 20000);
+    EXPECT_EQ(r.outcome, ElevatedOutcome::Finished);
+    EXPECT_EQ(r.exitCode, 0u);
+
+    EXPECT_EQ(RunElevatedAndWait(nullptr, HelperPath(L"no_such_program.exe").c_str(), L"", 1000).outcome,
+              ElevatedOutcome::NotStarted);
+    EXPECT_EQ(RunElevatedAndWait(nullptr, L"", L"", 1000).outcome, ElevatedOutcome::NotStarted);
 }
 
 } // namespace

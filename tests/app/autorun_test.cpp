@@ -99,4 +99,41 @@ TEST_F(AutorunTask, FailuresReturnOneAndRegisterNothing)
     EXPECT_FALSE(ViewTask(name).found);
 }
 
+bool OnWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST_F(AutorunTask, TheSchedulerReportsWhetherItHoldsTheTask)
+{
+    EXPECT_EQ(IsAutorunTaskRegistered(name.c_str()), 0);
+    ASSERT_EQ(SetAutorunTask(name.c_str(), L"C:\\x\\Mirvale.exe", L"/A", 0), 0);
+    EXPECT_EQ(IsAutorunTaskRegistered(name.c_str()), 1);
+    EXPECT_TRUE(ThreadComIsReleased());
+    ASSERT_EQ(SetAutorunTask(name.c_str(), L"", L"", 1), 0);
+    EXPECT_EQ(IsAutorunTaskRegistered(name.c_str()), 0);
+    EXPECT_EQ(IsAutorunTaskRegistered(nullptr), -1);
+    EXPECT_EQ(IsAutorunTaskRegistered(L""), -1);
+}
+
+// Wine's scheduler lacks the run level, the logon type and the logon trigger;
+// a scheduler not known to lack them must not register a task without them.
+TEST_F(AutorunTask, MissingSchedulerPartsFailUnlessTheSystemIsKnownToLackThem)
+{
+    OverrideSchedulerIsPartial(0);
+    const int strict = SetAutorunTask(name.c_str(), L"C:\\x\\Mirvale.exe", L"/A", 0);
+    OverrideSchedulerIsPartial(-1);
+    if (OnWine()) {
+        EXPECT_EQ(strict, 1);
+        EXPECT_FALSE(ViewTask(name).found) << "a task without its trigger was left behind";
+        EXPECT_TRUE(ThreadComIsReleased());
+        // Detected as Wine again: the same registration goes through.
+        EXPECT_EQ(SetAutorunTask(name.c_str(), L"C:\\x\\Mirvale.exe", L"/A", 0), 0);
+        EXPECT_TRUE(ViewTask(name).found);
+    } else {
+        EXPECT_EQ(strict, 0);   // a complete scheduler answers every part
+    }
+}
+
 } // namespace
