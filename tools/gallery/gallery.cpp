@@ -1,12 +1,13 @@
 // The skin gallery: the skin's main window with a page that holds one
 // skinned control of each kind.
 //
-//   gallery.exe [--shrink WIDTH] [--ui FOLDER] [--layout FILE] [--map FILE]
+//   gallery.exe [--shrink WIDTH] [--ui FOLDER] [--layout FILE] [--map FILE] [--page plots]
 //
 // --shrink   window width (default: the skin's "Shrink"); 1920 is scale 1.0
 // --ui       the skin folder (default: ..\dist\UI\ from the program)
 // --layout   the gallery page's layout (default: gallery.cfg beside the program)
 // --map      file that receives the controls' screen rectangles, for tests
+// --page     "plots": the fan-curve editors and history graphs instead
 #include "gallery_main.h"
 #include "message_loop.h"
 #include "skin_files.h"
@@ -43,6 +44,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::wstring layout = program + L"gallery.cfg";
     std::wstring map;
     int shrink = -1;
+    bool plots = false;
 
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -52,6 +54,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         else if (option == L"--ui") ui = WithSlash(argv[i + 1]);
         else if (option == L"--layout") layout = argv[i + 1];
         else if (option == L"--map") map = argv[i + 1];
+        else if (option == L"--page") plots = std::wstring(argv[i + 1]) == L"plots";
     }
     if (argv) LocalFree(argv);
 
@@ -70,7 +73,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (shrink < 0) shrink = ReadSkinNumber(L"Shrink");
     int result;
     {
-        GalleryMain main(layout, map);
+        GalleryMain main(layout, map, plots);
         CCDlg::Placement centred;
         main.SetSkin(L"Skin Gallery",
                      ReadSkinImagePathOr(L"DIALOG", L"Info", L"bg.jpg").c_str(), centred, margin,

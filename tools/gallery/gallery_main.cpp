@@ -29,8 +29,9 @@ struct Reading {
 
 } // namespace
 
-GalleryMain::GalleryMain(std::wstring galleryLayout, std::wstring mapFile)
-    : CCDlg(102, nullptr), galleryLayout_(std::move(galleryLayout)), mapFile_(std::move(mapFile))
+GalleryMain::GalleryMain(std::wstring galleryLayout, std::wstring mapFile, bool plots)
+    : CCDlg(102, nullptr), galleryLayout_(std::move(galleryLayout)), mapFile_(std::move(mapFile)),
+      plots_(plots)
 {
 }
 
@@ -85,11 +86,12 @@ bool GalleryMain::OnInitDialog()
     skin::ParsePoint(ReadSkinLayoutValue(L"DIALOG", L"Control", L"269, 466"), &x, &y);
     pageOffset_ = POINT{skin::ScaleCoord(x, s), skin::ScaleCoord(y, s)};
 
-    page_ = std::make_unique<GalleryPage>(galleryLayout_, mapFile_);
+    if (plots_) page_ = std::make_unique<GalleryPlotsPage>(galleryLayout_, mapFile_);
+    else page_ = std::make_unique<GalleryPage>(galleryLayout_, mapFile_);
     CCDlg::Placement at;
     at.x = pageOffset_.x;
     at.y = pageOffset_.y;
-    page_->SetSkin(L"GALLERY", ReadSkinImagePathOr(L"DIALOG", L"ControlBK", L"TEST_4b.png").c_str(),
+    page_->SetSkin(plots_ ? L"CURVES AND GRAPHS" : L"GALLERY", ReadSkinImagePathOr(L"DIALOG", L"ControlBK", L"TEST_4b.png").c_str(),
                    at, GetMargin(), GetShrink(), GetFontOffset(), SW_SHOWNA, true);
     page_->Create(139, hwnd_);
     MovePage();

@@ -7,6 +7,7 @@
 #include "ccdlg.h"
 #include "control_static.h"
 #include "gallery_page.h"
+#include "gallery_plots_page.h"
 #include "transparent_static2.h"
 
 #include <memory>
@@ -14,7 +15,8 @@
 
 class GalleryMain : public CCDlg {
 public:
-    GalleryMain(std::wstring galleryLayout, std::wstring mapFile);
+    // plots: the plots page (curve editors, history graphs) instead of the controls page.
+    GalleryMain(std::wstring galleryLayout, std::wstring mapFile, bool plots = false);
 
 protected:
     bool OnInitDialog() override;
@@ -29,6 +31,7 @@ private:
 
     std::wstring galleryLayout_;
     std::wstring mapFile_;
+    bool plots_ = false;
     skin::Font buttonFont_, nameFont_, tileValueFont_, tileLabelFont_;
     CCButton logo_, brand_, gpuSelect_, panel_, minimize_, close_;
     CButtonCtrl pages_[6];
@@ -40,5 +43,5 @@ private:
     SkinImage tileIcons_[4];
     POINT tilePositions_[4] = {};
     POINT pageOffset_ = {};
-    std::unique_ptr<GalleryPage> page_;
+    std::unique_ptr<CCDlg> page_;
 };
