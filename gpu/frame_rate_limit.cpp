@@ -77,7 +77,8 @@ int modify_frl(int fps) {
     } else {
         status = NvApiCall(nvid::kDrsDeleteProfileSetting, s.session(), s.profile(), kFrameRateLimitSetting);
     }
-    if (CheckNvStatus(status, sig) != 0)
+    int refused = CheckDebugModeStatus(status, sig);
+    if (CheckNvStatus(status, sig) != 0 || refused != 0)
         return 0;
     return CheckNvStatus(NvApiCall(nvid::kDrsSaveSettings, s.session()), sig) == 0 ? 1 : 0;
 }

@@ -34,7 +34,8 @@ struct NvFailure {
 NvFailure LastNvFailure();
 void ClearLastNvFailure();
 
-// After a set call of the overclock wrappers: 1 for the debug-mode refusal
+// After every set call of the overclock wrappers (clocks, voltage, power and
+// thermal targets, frame-rate limit): 1 for the debug-mode refusal
 // (-217), shown to the user once until ArmDebugModeWarning re-arms it; 0 for
 // any other status.
 int CheckDebugModeStatus(gpurec::NvStatus status, const char* signature);

@@ -53,7 +53,8 @@ int SetClockNvAPI(int gpu, int domain, int level, int mhz) {
     auto rec = std::make_unique<PerfClocks>();
     ZeroRecord(rec.get());
     BuildPerfClockSet(rec.get(), domain, level, static_cast<uint32_t>(Times1000(mhz)));
-    if (CheckNvStatus(NvApiCall(nvid::kSetPerfClocks, h, static_cast<uint32_t>(0), rec.get()), sig) != 0)
+    NvStatus status = NvApiCall(nvid::kSetPerfClocks, h, static_cast<uint32_t>(0), rec.get());
+    if (CheckDebugModeStatus(status, sig) != 0 || CheckNvStatus(status, sig) != 0)
         return 0;
     return GetClockNvAPI(gpu, domain, level, 0);
 }
@@ -102,7 +103,9 @@ int modify_pctov(int gpu, int percent) {
     ZeroRecord(&rec);
     rec.version = kVoltageBoostV1;
     rec.percent = static_cast<uint8_t>(percent);
-    if (CheckNvStatus(NvApiCall(nvid::kVoltageRailsControlSet, h, &rec), "int __cdecl modify_pctov(int,int)") != 0)
+    const char* sig = "int __cdecl modify_pctov(int,int)";
+    NvStatus status = NvApiCall(nvid::kVoltageRailsControlSet, h, &rec);
+    if (CheckDebugModeStatus(status, sig) != 0 || CheckNvStatus(status, sig) != 0)
         return -1;
     int now = getPercentOV(gpu);
     return now < 0 ? 255 : now;

@@ -42,6 +42,15 @@ bool ReadThermalStatus(NvPhysicalGpuHandle h, const ThermalPoliciesInfo& info, T
     return CheckNvStatus(status, sig) == 0;
 }
 
+// Sends a set record; true when the driver took it. A refusal because the GPU
+// is in debug mode is told to the user like the clock and voltage sets.
+template <typename Record>
+bool SendSet(uint32_t id, NvPhysicalGpuHandle h, Record* rec, const char* sig) {
+    NvStatus status = NvApiCall(id, h, rec);
+    int refused = CheckDebugModeStatus(status, sig);
+    return CheckNvStatus(status, sig) == 0 && refused == 0;
+}
+
 } // namespace
 
 int ClientPowerPoliciesGetInfoNvAPI(int gpu, int policy, int pstate, int kind) {
@@ -67,8 +76,7 @@ int ClientPowerPoliciesSetStatusNvAPI(int gpu, int policy, int percent) {
     PowerPoliciesStatus rec;
     ZeroRecord(&rec);
     BuildPowerStatusSet(&rec, policy, percent);
-    if (CheckNvStatus(NvApiCall(nvid::kPowerPoliciesStatusSet, h, &rec),
-                      "int __cdecl ClientPowerPoliciesSetStatusNvAPI(int,int,int)") != 0)
+    if (!SendSet(nvid::kPowerPoliciesStatusSet, h, &rec, "int __cdecl ClientPowerPoliciesSetStatusNvAPI(int,int,int)"))
         return 0;
     return ClientPowerPoliciesGetStatusNvAPI(gpu, policy);
 }
@@ -125,7 +133,7 @@ int ClientThermalPoliciesSetStatus(int gpu, int policy, float celsius) {
     rec.count = 1;
     rec.entry[0].policyId = static_cast<uint32_t>(policy);
     rec.entry[0].targetQ8 = t;
-    if (CheckNvStatus(NvApiCall(nvid::kThermalPoliciesStatusSet, h, &rec), sig) != 0)
+    if (!SendSet(nvid::kThermalPoliciesStatusSet, h, &rec, sig))
         return 0;
     return ClientThermalPoliciesGetInfo(gpu, policy, 0, 0);
 }
@@ -145,7 +153,7 @@ int ClientThermalPoliciesSetPrioritize(int gpu, int policy, int flag) {
     rec.count = 1;
     rec.entry[0].policyId = static_cast<uint32_t>(policy);
     rec.entry[0].flags = static_cast<uint8_t>((rec.entry[0].flags & ~1u) | static_cast<unsigned>(flag));
-    return CheckNvStatus(NvApiCall(nvid::kThermalPoliciesStatusSet, h, &rec), sig) == 0 ? 1 : 0;
+    return SendSet(nvid::kThermalPoliciesStatusSet, h, &rec, sig) ? 1 : 0;
 }
 
 int GetPowerTempLink(int gpu, int powerPolicy, int thermalPolicy, float powerPercent, float* celsiusOut) {
