@@ -118,10 +118,16 @@ endfunction()
 set(LIBXPACK "${SUITE_OUT}/tools/libxpack" CACHE FILEPATH "Native libxpack command")
 
 # Adds every subfolder of the calling folder that has a CMakeLists.txt: a
-# folder adds itself, with no central list to edit.
+# folder adds itself, with no central list to edit. EXCEPT names folders the
+# caller has added already (one that others depend on comes first).
 function(suite_add_subfolders)
+  cmake_parse_arguments(S "" "" "EXCEPT" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(child ${children})
+    get_filename_component(child_name ${child} NAME)
+    if(child_name IN_LIST S_EXCEPT)
+      continue()
+    endif()
     if(EXISTS ${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

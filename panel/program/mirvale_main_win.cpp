@@ -1,15 +1,24 @@
 // Mirvale.exe: the panel's entry point. It reads the command line, carries
-// out the installer's autorun requests, and keeps a second copy from
-// starting. The main window comes next: skin paths, GDI+, private fonts, the
-// wait box and the modal main dialog are started here once they exist; until
-// then the program stops where the main window would be created.
+// out the installer's autorun requests, keeps a second copy from starting,
+// prepares the skin (paths, GDI+, private fonts), creates the six pages and
+// runs the main window modally until the user quits.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "autorun_switch.h"
 #include "command_line.h"
+#include "fan_dlg.h"
+#include "info_dlg.h"
+#include "led_dlg.h"
+#include "main_dlg.h"
 #include "module_path.h"
+#include "oc_dlg.h"
+#include "setting_dlg.h"
 #include "single_instance.h"
+#include "skin_files.h"
+#include "skin_fonts.h"
+#include "skin_image.h"
+#include "status_dlg.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
@@ -32,6 +41,43 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     // A crash restart by the system would start a copy without the user.
     UnregisterApplicationRestart();
 
-    // The main window continues from here.
+    GdiplusSession gdiplus;
+    if (!gdiplus.Ok()) return 1;
+    if (!SetSkinPathsFromProgram()) return 1;
+    const SkinPaths& paths = GetSkinPaths();
+    const std::wstring background = ReadSkinImagePathOr(L"DIALOG", L"Info", L"bg.jpg");
+    const int margin = ReadSkinNumber(L"Margin");
+    const int shrink = ReadSkinNumber(L"Shrink");
+    const int fontOffset = ReadSkinNumber(L"Offset");
+    RegisterSkinFonts(paths.uiFolder);
+
+    {
+        SettingDlg setting;
+        OCDlg overclock;
+        FanDlg fan;
+        LedDlg lighting;
+        StatusDlg status;
+        InfoDlg info;
+        PanelPages pages;
+        pages.setting = &setting;
+        pages.overclock = &overclock;
+        pages.fan = &fan;
+        pages.lighting = &lighting;
+        pages.status = &status;
+        pages.info = &info;
+
+        CMainDlg::StartOptions start;
+        start.startHidden = options.startHidden;
+        start.selectedGpu = options.gpuIndex;
+        CMainDlg main(pages, start);
+        // The wait box joins here with WaitBoxDlg (main.SetWaitBox).
+        CCDlg::Placement reference;
+        reference.width = 1920;
+        reference.height = 1080;
+        main.SetSkin(L"Kestrovan", background.c_str(), reference, margin, shrink, fontOffset,
+                     SW_SHOW, false);
+        main.DoModal(CMainDlg::kTemplateId, nullptr);
+    }
+    UnregisterSkinFonts(paths.uiFolder);
     return 0;
 }

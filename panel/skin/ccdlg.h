@@ -30,6 +30,7 @@ public:
     // Pages: modeless from the template; the main window runs with DoModal.
     bool Create(int templateId, HWND parent) override;
     bool Create() { return Create(templateId_, parent_); }
+    int TemplateId() const { return templateId_; }
 
     double GetScale() const { return scale_; }
     int GetFontOffset() const { return fontOffset_; }

@@ -58,11 +58,21 @@ bool Dialog::OnCommand(int id, int code)
     return Wnd::OnCommand(id, code);
 }
 
-LRESULT Dialog::DefaultProc(UINT, WPARAM, LPARAM)
+LRESULT Dialog::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    // A dialog's default processing is the dialog manager's, which runs
-    // after the procedure returns: handlers that want it return false.
-    return 0;
+    // The dialog manager's default processing calls the dialog procedure
+    // first; that one call is answered "not handled" so the manager goes on
+    // with its own work. Nested messages (sent during it) are dispatched as
+    // usual.
+    if (!hwnd_) return 0;
+    const UINT outerMsg = defaultMsg_;
+    const bool outerSkip = skipNextCall_;
+    defaultMsg_ = msg;
+    skipNextCall_ = true;
+    const LRESULT result = DefDlgProcW(hwnd_, msg, wParam, lParam);
+    defaultMsg_ = outerMsg;
+    skipNextCall_ = outerSkip;
+    return result;
 }
 
 INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -75,6 +85,10 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     }
     auto* self = static_cast<Dialog*>(FromHandle(hwnd));
     if (!self) return FALSE;
+    if (self->skipNextCall_ && msg == self->defaultMsg_) {
+        self->skipNextCall_ = false;   // DefaultProc's own call: the manager's turn
+        return FALSE;
+    }
 
     LRESULT result = 0;
     const bool handled = self->OnMessage(msg, wParam, lParam, &result);

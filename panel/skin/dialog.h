@@ -35,6 +35,10 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool modal_ = false;
+    // DefaultProc in progress: the dialog procedure's next call for
+    // defaultMsg_ comes from the dialog manager and is left to it.
+    UINT defaultMsg_ = 0;
+    bool skipNextCall_ = false;
     bool ending_ = false;
     INT_PTR result_ = 0;
 };

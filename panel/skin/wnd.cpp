@@ -148,7 +148,12 @@ bool Wnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSCROLLBAR: {
         HWND control = reinterpret_cast<HWND>(lParam);
-        return control && Reflect(control, msg, wParam, lParam, result);
+        if (!control) return false;
+        if (Reflect(control, msg, wParam, lParam, result)) return true;
+        HBRUSH brush = OnCtlColor(msg, reinterpret_cast<HDC>(wParam), control);
+        if (!brush) return false;
+        *result = reinterpret_cast<LRESULT>(brush);
+        return true;
     }
     case WM_PAINT:
         if (!OnPaint()) return false;
@@ -183,12 +188,67 @@ bool Wnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return true;
     case WM_CLOSE: return OnClose();
     case WM_SETFOCUS: return OnSetFocus(reinterpret_cast<HWND>(wParam));
+    case WM_POWERBROADCAST: return OnPowerBroadcast(static_cast<UINT>(wParam), result);
+    case WM_QUERYENDSESSION: return OnQueryEndSession(result);
     case WM_DESTROY:
         OnDestroy();
         return false;   // the default processing still runs
     default:
         if (msg >= WM_USER && msg < 0xC000) return OnAppMessage(msg, wParam, lParam, result);
+        if (msg >= 0xC000 && msg <= 0xFFFF) return OnRegisteredMessage(msg, wParam, lParam, result);
         return false;
+    }
+}
+
+UINT TaskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+namespace {
+
+// The siblings below child in the z-order that it overlaps, drawn into dc
+// (child's client coordinates) bottom first, each by its own WM_PRINTCLIENT:
+// a transparent label over a tile shows the tile, not the page picture.
+void DrawSiblingsBelow(HWND child, HDC dc)
+{
+    RECT mine{};
+    GetWindowRect(child, &mine);
+    HWND below[32];
+    int count = 0;
+    for (HWND s = GetWindow(child, GW_HWNDNEXT); s && count < 32; s = GetWindow(s, GW_HWNDNEXT)) {
+        RECT theirs{}, common{};
+        GetWindowRect(s, &theirs);
+        if (IsWindowVisible(s) && IntersectRect(&common, &mine, &theirs)) below[count++] = s;
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        POINT at{0, 0};
+        MapWindowPoints(below[i], child, &at, 1);
+        POINT previous{};
+        SetViewportOrgEx(dc, at.x, at.y, &previous);
+        SendMessageW(below[i], WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+    }
+}
+
+} // namespace
+
+UINT BackgroundChangedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Skin.BackgroundChanged");
+    return message;
+}
+
+void NotifySiblingsAbove(HWND control)
+{
+    RECT mine{};
+    GetWindowRect(control, &mine);
+    for (HWND s = GetWindow(control, GW_HWNDPREV); s; s = GetWindow(s, GW_HWNDPREV)) {
+        RECT theirs{}, common{};
+        GetWindowRect(s, &theirs);
+        if (IntersectRect(&common, &mine, &theirs))
+            SendMessageW(s, BackgroundChangedMessage(), 0, 0);
     }
 }
 
@@ -206,7 +266,10 @@ bool CopyParentBackground(HWND child, HDC dc)
     const bool printed = SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
                                       PRF_CLIENT) != 0;
     SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
-    if (printed) return true;
+    if (printed) {
+        DrawSiblingsBelow(child, dc);
+        return true;
+    }
 
     HDC parentDc = GetDC(parent);
     if (!parentDc) return false;

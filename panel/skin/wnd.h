@@ -66,6 +66,11 @@ protected:
     virtual bool OnReflectScroll(int /*code*/) { return false; }
     virtual HBRUSH OnReflectCtlColor(HDC /*dc*/) { return nullptr; }
 
+    // WM_CTLCOLOR* of a child the framework does not own (a system check box
+    // on a page): the brush for it, or null for the default colours. msg
+    // tells which kind of control asks (WM_CTLCOLORSTATIC, ...).
+    virtual HBRUSH OnCtlColor(UINT /*msg*/, HDC /*dc*/, HWND /*control*/) { return nullptr; }
+
     // Typed handlers: coordinates are client coordinates of this window.
     virtual bool OnCommand(int id, int code);          // BN_CLICKED goes on to OnClicked
     virtual bool OnClicked(int /*id*/) { return false; }
@@ -92,9 +97,17 @@ protected:
     virtual void OnDestroy() {}
     // Program-defined messages (WM_USER and up, WM_APP and up).
     virtual bool OnAppMessage(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*result*/) { return false; }
+    // Messages from RegisterWindowMessage (0xC000 and up), such as the
+    // taskbar's restart notice (TaskbarCreatedMessage()).
+    virtual bool OnRegisteredMessage(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*result*/) { return false; }
+    // WM_POWERBROADCAST (event: PBT_*); *result is the answer (TRUE).
+    virtual bool OnPowerBroadcast(UINT /*event*/, LRESULT* /*result*/) { return false; }
+    // WM_QUERYENDSESSION; *result is the answer: TRUE lets the session end.
+    virtual bool OnQueryEndSession(LRESULT* /*result*/) { return false; }
 
     // Runs the default processing of the current message now (for handlers
-    // that work after it) and reports it as handled with its result.
+    // that work after it) and gives its result; the handler then reports the
+    // message as handled. Works in dialogs too (the dialog manager's).
     LRESULT CallDefault(UINT msg, WPARAM wParam, LPARAM lParam) { return DefaultProc(msg, wParam, lParam); }
 
     // Framework plumbing for the three procedures.
@@ -106,10 +119,20 @@ private:
     bool Reflect(HWND control, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 };
 
+// The taskbar's restart notice ("TaskbarCreated"): tray icons are added again.
+UINT TaskbarCreatedMessage();
+
 // Copies what parent paints behind child into dc (child's client
 // coordinates): asks the parent with WM_PRINTCLIENT first, which works even
 // while windows overlap; falls back to the parent's pixels on screen.
+// Siblings below child in the z-order that it overlaps (tiles under a
+// label) are drawn over the parent's background, each by its WM_PRINTCLIENT.
 bool CopyParentBackground(HWND child, HDC dc);
+
+// A control whose look changed tells the siblings above it that overlap it
+// (labels caching what lies behind them) with BackgroundChangedMessage().
+UINT BackgroundChangedMessage();
+void NotifySiblingsAbove(HWND control);
 
 // A window of a class registered by the framework (for controls of our own
 // such as tiles): CreateWindowEx with this object attached from the start.

@@ -1,0 +1,170 @@
+// CMainDlg: the busy protocol (messages 2049 and 2050), the clock-offset
+// operation and the test channel's answers.
+#include "main_dlg.h"
+
+#include "main_ids.h"
+
+using namespace mainwnd;
+
+void CMainDlg::PostBusyBegin()
+{
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    PostMessageW(hwnd_, kBusyPeriodMessage, busy::kBeginWParam, busy::kBeginLParam);
+}
+
+void CMainDlg::ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter)
+{
+    PostMessageW(hwnd_, kBusyUnitMessage, 0, kBusyUnitBeginParam);
+    ClockOffsetWorkers::Request request;
+    request.gpu = gpu;
+    request.domain = domain;
+    request.offsetMHz = offsetMHz;
+    request.saveAfter = saveAfter;
+    // Without a worker the unit still has to end, or the panel stays disabled.
+    if (!workers_.Start(hwnd_, request))
+        PostMessageW(hwnd_, kBusyUnitMessage, saveAfter ? 1 : 0, kBusyUnitEndParam);
+}
+
+void CMainDlg::PostWaitBox(LPARAM command) const
+{
+    if (waitBox_) PostMessageW(waitBox_, kWaitBoxMessage, 0, command);
+}
+
+void CMainDlg::OnBusyUnit(WPARAM wParam, LPARAM lParam)
+{
+    const busy::UnitNotice notice = busy::DecodeUnitNotice(wParam, lParam);
+    if (!notice.valid) return;
+    if (notice.begins) {
+        busy_.Begin();
+        return;
+    }
+    workers_.JoinFinished();
+    if (busy_.End()) EndBusyPeriod(notice.saveAfter);
+}
+
+void CMainDlg::EndBusyPeriod(bool saveProfile)
+{
+    const bool visible = IsWindowVisible(hwnd_) != FALSE;
+    if (visible) UpdateWindow(hwnd_);
+    // The pages that show driver state read it again, each brought forward.
+    for (PanelPage* page : {static_cast<PanelPage*>(pages_.overclock),
+                            static_cast<PanelPage*>(pages_.fan),
+                            static_cast<PanelPage*>(pages_.lighting)}) {
+        if (!page || !page->IsWindow()) continue;
+        page->OnBusyEnded();
+        if (page->IsVisible()) BringWindowToTop(page->GetSafeHwnd());
+    }
+    for (PanelPage* page : {pages_.setting, pages_.status, pages_.info})
+        if (page && page->IsWindow() && page->IsVisible()) BringWindowToTop(page->GetSafeHwnd());
+    if (visible) {
+        for (CButtonCtrl& button : profileButtons_) button.Enable(true);
+        profile6_.Enable(true);
+    }
+    // A quit with "QuitState" 1 restores the card, not the active profile.
+    if (saveProfile && !quitRestoring_) SaveProfile(CurrentProfile());
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    PostWaitBox(0);
+}
+
+void CMainDlg::OnBusyPeriod(WPARAM wParam, LPARAM lParam)
+{
+    if (startState_ != -1) return;
+    switch (busy::DecodePeriodNotice(wParam, lParam)) {
+    case busy::PeriodNotice::Begin:
+        EnablePanel(false);
+        PostWaitBox(1);
+        break;
+    case busy::PeriodNotice::WaitBoxFinished:
+        EnablePanel(true);
+        SetActiveWindow(hwnd_);
+        BringWindowToTop(hwnd_);
+        break;
+    case busy::PeriodNotice::Complete:
+        PostWaitBox(0);
+        break;
+    case busy::PeriodNotice::None:
+        break;
+    }
+}
+
+bool CMainDlg::OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    *result = 0;
+    switch (msg) {
+    case kTrayMessage:
+        OnTrayNotice(wParam, lParam);
+        return true;
+    case kBusyUnitMessage:
+        OnBusyUnit(wParam, lParam);
+        return true;
+    case kBusyPeriodMessage:
+        OnBusyPeriod(wParam, lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainDlg::OnRegisteredMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (msg == skin::TaskbarCreatedMessage()) {
+        // The shell restarted: our icon went with the old taskbar.
+        tray_.Remove();
+        AddTrayIcon();
+        *result = 0;
+        return true;
+    }
+    if (msg != TestChannel::Message() || !testChannel_.On()) return false;
+
+    const int id = static_cast<int>(lParam);
+    HWND control = nullptr;
+    switch (wParam) {
+    case TestChannel::kPress:
+        control = FindControl(id);
+        *result = 0;
+        // As a click: nothing reaches a disabled control or a disabled window.
+        if (control && IsWindowEnabled(control) && IsWindowEnabled(GetParent(control))) {
+            PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(control));
+            *result = 1;
+        }
+        return true;
+    case TestChannel::kWindow:
+        *result = reinterpret_cast<LRESULT>(FindControl(id));
+        return true;
+    case TestChannel::kState: {
+        control = FindControl(id);
+        if (!control) {
+            *result = -1;
+            return true;
+        }
+        int state = 0;
+        if (IsWindowVisible(control)) state |= 1;
+        if (IsWindowEnabled(control)) state |= 2;
+        if (auto* button = dynamic_cast<CCButton*>(skin::Wnd::FromHandle(control)))
+            state |= button->IsChecked() ? 4 : 0;
+        else if (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            state |= 4;
+        *result = state;
+        return true;
+    }
+    case TestChannel::kBusy:
+        *result = busy_.Count();
+        return true;
+    case TestChannel::kPage:
+        *result = 0;
+        for (int i = 0; i < kPageButtonCount; ++i)
+            if (pageList_[i] && pageList_[i]->IsVisible()) *result = kPageButtons[i];
+        return true;
+    case TestChannel::kPing:
+        *result = TestChannel::kPingAnswer;
+        return true;
+    case TestChannel::kCommand:
+        PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        *result = 1;
+        return true;
+    default:
+        *result = -1;
+        return true;
+    }
+}

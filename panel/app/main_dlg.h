@@ -1,0 +1,177 @@
+// CMainDlg: the panel's main window. A skinned dialog (template 102, title
+// "Kestrovan") with the brand and navigation buttons, the profile buttons,
+// the gadgets, the GPU name and the picture; it owns the six pages (handed
+// in by the program as PanelPages), the timers, the tray icon, the busy
+// protocol with the clock-offset workers, the GPU menu and Restore All.
+//
+// Its parts live in files of their own: main_dlg_win.cpp (window, controls,
+// pages, commands), main_busy_win.cpp (busy protocol, clock offsets),
+// main_work_win.cpp (start-up applies, timers, readings, fans, Restore
+// All, close), main_menus_win.cpp (tray, GPU menu, About box, tooltips).
+#pragma once
+
+#include "button_ctrl.h"
+#include "ccdlg.h"
+#include "clock_offset_workers.h"
+#include "busy_protocol.h"
+#include "control_static.h"
+#include "panel_host.h"
+#include "panel_page.h"
+#include "profile_host.h"
+#include "test_channel.h"
+#include "tooltip.h"
+#include "tray_icon.h"
+#include "transparent_static2.h"
+#include "win_owners.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace lighting {
+class NvLightingHardware;
+class Controller;
+class LightingModes;
+class FlashSaver;
+class DynamicLightDevice;
+} // namespace lighting
+
+class RegistryGpuValueStore;
+
+class CMainDlg : public CCDlg, public PanelHost, public profiles::ProfileWindow {
+public:
+    static constexpr int kTemplateId = 102;
+    static constexpr int kReadingCount = 20;
+
+    struct StartOptions {
+        bool startHidden = false;   // "/A": the tray icon only
+        int selectedGpu = 0;        // from "/G<n>"
+    };
+
+    CMainDlg(const PanelPages& pages, const StartOptions& options);
+    ~CMainDlg() override;
+
+    // The wait box's window (created by the program before the main window).
+    void SetWaitBox(HWND waitBox) { waitBox_ = waitBox; }
+
+    // Operations of the main window.
+    void ShowPage(int buttonId) override;
+    void HideToTray();
+    void RefreshReadings();
+    void ApplyFans(bool apply) override;
+    void RestoreAll(bool quitting);
+    void SelectGpuMenu(POINT screenPoint);
+
+    // PanelHost and profiles::ProfileWindow.
+    HWND MainWindow() const override { return hwnd_; }
+    int SelectedGpu() const override { return selectedGpu_; }
+    int GpuCount() const override { return gpuCount_; }
+    int CurrentProfile() const override;
+    bool IsFahrenheit() const override { return fahrenheit_; }
+    bool BusyPeriodRuns() const override { return busy_.Count() > 0; }
+    void PostBusyBegin() override;
+    void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) override;
+    void SaveProfile(int n) override;
+    void ApplyTooltipSetting() override;
+    lighting::Controller& LightingController() override { return *controller_; }
+    lighting::LightingModes& Lighting() override { return *lighting_; }
+    profiles::Profiles& Profiles() override { return *profiles_; }
+    void SetGadgetReading(int k, int reading) override;
+    bool ShowPicture(const std::wstring& path) override;
+    void MarkChosenProfile(int n) override;
+    void DisableProfileButtons() override;
+
+    // The readings of the last refresh (indices as the gadgets' readings).
+    const int32_t* Readings() const { return readings_; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnPaint() override;
+    bool OnClicked(int id) override;
+    bool OnCommand(int id, int code) override;
+    bool OnSysCommand(UINT command, POINT pt) override;
+    bool OnTimer(UINT_PTR id) override;
+    bool OnWindowPosChanged(const WINDOWPOS& pos) override;
+    bool OnLButtonDblClk(POINT pt, UINT keys) override;
+    bool OnRButtonUp(POINT pt, UINT keys) override;
+    bool OnClose() override;
+    void OnDestroy() override;
+    bool OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnRegisteredMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnPowerBroadcast(UINT event, LRESULT* result) override;
+    bool OnQueryEndSession(LRESULT* result) override;
+    bool PreTranslateMessage(MSG* msg) override;
+
+private:
+    // main_dlg_win.cpp
+    void CreateControls();
+    void CreatePages();
+    void MovePages();
+    PanelPage* PageOfButton(int buttonId) const;
+    CButtonCtrl* PageButton(int buttonId);
+    void ShowGpuName();
+    void EnablePanel(bool enable);
+    void StartBiosSaver();
+    HWND FindControl(int id) const;
+
+    // main_busy_win.cpp
+    void OnBusyUnit(WPARAM wParam, LPARAM lParam);
+    void OnBusyPeriod(WPARAM wParam, LPARAM lParam);
+    void EndBusyPeriod(bool saveProfile);
+    void PostWaitBox(LPARAM command) const;
+
+    // main_work_win.cpp
+    void StartWork();
+    void StopWork();
+    void OnGpuChosen(int gpu);
+
+    // main_menus_win.cpp
+    void AddTrayIcon();
+    void OnTrayNotice(WPARAM wParam, LPARAM lParam);
+    void TrackTrayMenu();
+    void ShowAboutBox();
+    void BuildTooltips();
+    int TrackMenuAt(HMENU menu, POINT screenPoint) const;
+
+    PanelPages pages_;
+    PanelPage* pageList_[6] = {};
+    StartOptions options_;
+    HWND waitBox_ = nullptr;
+
+    // Process-wide state held by the window.
+    int gpuCount_ = 0;
+    int selectedGpu_ = 0;
+    int startState_ = 0;         // 0, 1, 2, then -1 (ready)
+    bool frameRateMode_ = false;
+    bool fahrenheit_ = false;
+    int intervalSeconds_ = 3;
+    bool dynamicLightTimer_ = false;
+    bool tooltipRelayOff_ = false;
+    bool aboutOpen_ = false;
+    bool quitRestoring_ = false;
+    int32_t readings_[kReadingCount] = {};
+    POINT pageOffset_ = {};
+
+    busy::UnitCount busy_;
+    ClockOffsetWorkers workers_;
+
+    // Controls.
+    skin::Font buttonFont_, staticFont_;
+    CCButton minimize_, logo_, close_, brand_, nvPanel_, info_, profile6_, gpuSelect_;
+    CButtonCtrl restoreAll_, bios_, masterMode_, profileButton_;
+    CButtonCtrl pageButtons_[6];
+    CButtonCtrl profileButtons_[5];
+    CTransparentStatic2 gpuName_, profileLabel_;
+    CControlStatic photo_;
+    skin::ToolTip tooltip_;
+    TrayIcon tray_;
+    TestChannel testChannel_;
+
+    // Lighting and profiles.
+    std::unique_ptr<RegistryGpuValueStore> store_;
+    std::unique_ptr<lighting::NvLightingHardware> hardware_;
+    std::unique_ptr<lighting::Controller> controller_;
+    std::unique_ptr<lighting::LightingModes> lighting_;
+    std::unique_ptr<lighting::FlashSaver> flashSaver_;
+    std::unique_ptr<lighting::DynamicLightDevice> bridge_;
+    std::unique_ptr<profiles::Profiles> profiles_;
+};

@@ -1,0 +1,525 @@
+// CMainDlg: the window, its controls and pages, ShowPage and the commands.
+#include "main_dlg.h"
+
+#include "app_settings.h"
+#include "controller.h"
+#include "dynamic_light_device_win.h"
+#include "flash_save.h"
+#include "gpu_info.h"
+#include "gpu_table.h"
+#include "lighting_modes.h"
+#include "main_ids.h"
+#include "nv_lighting_hardware_win.h"
+#include "registry_value_store.h"
+#include "save_notice_win.h"
+#include "settings_store.h"
+#include "skin_files.h"
+#include "skin_fonts.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+using namespace mainwnd;
+
+namespace {
+
+// The maker's web pages (Logo and Brand buttons).
+const wchar_t kMakerDownloadPage[] = L"https://www.dravenor.com/main/download.php?lang=en";
+const wchar_t kMakerHomePage[] = L"https://www.dravenor.com/";
+const wchar_t kNvControlPanelPath[] =
+    L"C:\\Program Files\\NVIDIA Corporation\\Control Panel Client\\nvcplui.exe";
+
+struct PageButtonInfo {
+    const wchar_t* key;       // layout key, section "Button"
+    const wchar_t* caption;
+    int type;
+};
+const PageButtonInfo kPageButtonInfo[kPageButtonCount] = {
+    {L"Setting", L"SETTING", CCButton::kTwoState},
+    {L"OverClock", L"OVER CLOCKER", CCButton::kTwoState},
+    {L"FanControl", L"FAN DUTY", CCButton::kTwoState},
+    {L"LedControl", L"LIGHTING", CCButton::kTwoState},
+    {L"Status", L"STATUS", CCButton::kTwoState},
+    {L"Information", L"Information", CCButton::kPlain},
+};
+
+// Page titles: text-file section and key, and the default.
+struct PageTitle {
+    const wchar_t* section;
+    const wchar_t* title;
+};
+const PageTitle kPageTitles[kPageButtonCount] = {
+    {L"Setting", L"SETTING"},   {L"OverClock", L"OVER CLOCKER"}, {L"FanControl", L"FAN CONTROL"},
+    {L"LedControl", L"RGB CONTROL"}, {L"Status", L"STATUS"},     {L"Information", L"INFORMATION"},
+};
+
+const wchar_t* const kProfileCaptions[5] = {L"GAME MODE", L"Silent Mode", L"OC Mode",
+                                            L"Profile 01", L"Profile 02"};
+
+int PageIndex(int buttonId)
+{
+    for (int i = 0; i < kPageButtonCount; ++i)
+        if (kPageButtons[i] == buttonId) return i;
+    return -1;
+}
+
+} // namespace
+
+CMainDlg::CMainDlg(const PanelPages& pages, const StartOptions& options)
+    : CCDlg(kTemplateId, nullptr), pages_(pages), options_(options)
+{
+    pageList_[0] = pages_.setting;
+    pageList_[1] = pages_.overclock;
+    pageList_[2] = pages_.fan;
+    pageList_[3] = pages_.lighting;
+    pageList_[4] = pages_.status;
+    pageList_[5] = pages_.info;
+}
+
+CMainDlg::~CMainDlg() = default;
+
+bool CMainDlg::OnInitDialog()
+{
+    CCDlg::OnInitDialog();
+    testChannel_.Init();
+
+    // The About item of the system menu, and the window icon.
+    if (HMENU system = GetSystemMenu(hwnd_, FALSE)) {
+        wchar_t about[128] = {};
+        if (LoadStringW(GetModuleHandleW(nullptr), 101, about, 128) > 0) {
+            AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(system, MF_STRING, kAboutCommand, about);
+        }
+    }
+    HICON big = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128),
+                                              IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                              GetSystemMetrics(SM_CYICON), 0));
+    HICON small = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128),
+                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), 0));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+
+    gpuCount_ = static_cast<int>(InitializeNvAPI());
+    // A "/G" beyond the cards present would leave every reading failing.
+    selectedGpu_ = options_.selectedGpu < gpuCount_ ? options_.selectedGpu : 0;
+
+    store_ = std::make_unique<RegistryGpuValueStore>(settings::kCompany, settings::kApp);
+    hardware_ = std::make_unique<lighting::NvLightingHardware>();
+    controller_ = std::make_unique<lighting::Controller>(*hardware_);
+    lighting_ = std::make_unique<lighting::LightingModes>(*controller_, *store_);
+    flashSaver_ = std::make_unique<lighting::FlashSaver>(*hardware_, lighting::PostSaveDone);
+    lighting_->SetFlashSaver(flashSaver_.get());
+    lighting_->SetCurrentGpu(selectedGpu_);
+    bridge_ = std::make_unique<lighting::DynamicLightDevice>();
+    if (pages_.fan && pages_.overclock)
+        profiles_ = std::make_unique<profiles::Profiles>(
+            profiles::StoreNames{settings::kCompany, settings::kApp}, *controller_, *lighting_,
+            *this, *pages_.fan, *pages_.overclock);
+
+    CreateControls();
+    intervalSeconds_ = settings::ReadRefreshSeconds(settings::kCompany, settings::kApp);
+    fahrenheit_ = settings::IsFahrenheit(settings::kCompany, settings::kApp);
+
+    CreatePages();
+    if (pages_.lighting) lighting_->SetPage(pages_.lighting);
+
+    // The wait box: owner, timer period, lowest and highest position, step threshold.
+    if (waitBox_) {
+        PostMessageW(waitBox_, kWaitBoxMessage, reinterpret_cast<WPARAM>(hwnd_), 99);
+        PostWaitBox(0xC80003);
+        PostWaitBox(4);
+        PostWaitBox(0xF0005);
+        PostWaitBox(0x960006);
+    }
+
+    StartWork();
+    AddTrayIcon();
+    BuildTooltips();
+    for (PanelPage* page : pageList_)
+        if (page) page->OnPanelStarted();
+    return true;
+}
+
+void CMainDlg::CreateControls()
+{
+    const double s = GetScale();
+    const int offset = GetFontOffset();
+    const wchar_t* ui = GetSkinPaths().uiFolder.c_str();
+    buttonFont_ = CreateSkinFont(kSkinFaceTitle, skin::ScaleFont(25, s, offset));
+    staticFont_ = CreateSkinFont(kSkinFaceTitle, skin::ScaleFont(36, s, offset));
+    HFONT font = buttonFont_.Get();
+
+    minimize_.CreateFromSkin(L"", hwnd_, kMinimize, nullptr, L"Button", L"Minimize", ui, s, 0);
+    logo_.CreateFromSkin(L"", hwnd_, kLogo, nullptr, L"Button", L"Logo", ui, s, 0);
+    close_.CreateFromSkin(L"", hwnd_, kClose, nullptr, L"Button", L"Close", ui, s, 0);
+    brand_.CreateFromSkin(L"", hwnd_, kBrand, nullptr, L"Button", L"Brand", ui, s, 0);
+    restoreAll_.CreateFromSkin(L"RestoreAll", hwnd_, kRestoreAll, nullptr, L"Button",
+                               L"RestoreAll", ui, font, s, 0);
+    bios_.CreateFromSkin(L"BIOS", hwnd_, kBios, nullptr, L"Button", L"BIOS", ui, font, s, 0);
+    nvPanel_.CreateFromSkin(L"", hwnd_, kNvControlPanel, nullptr, L"Button", L"NVCtrlPanel", ui,
+                            s, 0);
+    for (int i = 0; i < kPageButtonCount; ++i) {
+        const PageButtonInfo& info = kPageButtonInfo[i];
+        pageButtons_[i].CreateFromSkin(info.caption, hwnd_, kPageButtons[i], nullptr, L"Button",
+                                       info.key, ui, font, s, info.type);
+    }
+    masterMode_.CreateFromSkin(L"MasterMode", hwnd_, kMasterMode, nullptr, L"Button",
+                               L"MasterMode", ui, font, s, CCButton::kTwoState);
+    info_.CreateFromSkin(L"", hwnd_, kInfo, nullptr, L"Button", L"Info", ui, s,
+                         CCButton::kTwoState);
+    profileButton_.CreateFromSkin(L"Profile", hwnd_, kProfile, nullptr, L"Button", L"Profile", ui,
+                                  font, s, CCButton::kTwoState);
+    for (int i = 0; i < 5; ++i) {
+        wchar_t key[16];
+        swprintf(key, 16, L"Profile%d", i + 1);
+        profileButtons_[i].CreateFromSkin(kProfileCaptions[i], hwnd_, kFirstProfile + i, nullptr,
+                                          L"Button", key, ui, font, s, CCButton::kTwoState);
+    }
+    profile6_.CreateFromSkin(L"", hwnd_, kFirstProfile + 5, nullptr, L"Button", L"Profile6", ui, s,
+                             CCButton::kTwoState);
+    gpuSelect_.CreateFromSkin(L"", hwnd_, kGpuSelect, nullptr, L"Button", L"GPUSelect", ui, s, 0);
+
+    // Gadgets 12337..12344 come with CGadget.
+
+    gpuName_.CreateFromSkin(L"GeForce RTX\u2122", 0, hwnd_, kGpuName, nullptr, L"Static",
+                            L"TextGPUName", staticFont_.Get(), s, RGB(255, 255, 255));
+    const std::wstring label = ReadSkinText(L"Static", L"Profile", L"PROFILE");
+    profileLabel_.CreateFromSkin(label.c_str(), 0, hwnd_, kProfileLabel, nullptr, L"Static",
+                                 L"TextProfileLabel", staticFont_.Get(), s, 0x7A5C00);
+    photo_.CreateFromSkin(L"TEST PHOTO", hwnd_, kPhoto, nullptr, L"Photo", L"Photo", ui, s, 1, 0,
+                          1);
+
+    for (CCButton* hidden : {static_cast<CCButton*>(&masterMode_), &info_,
+                             static_cast<CCButton*>(&profileButton_), &profile6_})
+        hidden->Show(SW_HIDE);
+    profileLabel_.Show(SW_HIDE);
+    photo_.Show(SW_HIDE);
+    for (CButtonCtrl& button : pageButtons_) button.SetChecked(false);
+    masterMode_.SetChecked(false);
+    info_.SetChecked(false);
+    profileButton_.SetChecked(false);
+}
+
+void CMainDlg::CreatePages()
+{
+    const double s = GetScale();
+    int x = 0, y = 0;
+    skin::ParsePoint(ReadSkinLayoutValue(L"DIALOG", L"Control", L"269, 466"), &x, &y);
+    pageOffset_ = POINT{skin::ScaleCoord(x, s), skin::ScaleCoord(y, s)};
+    const std::wstring background = ReadSkinImagePathOr(L"DIALOG", L"ControlBK", L"TEST_4b.png");
+
+    for (int i = 0; i < kPageButtonCount; ++i) {
+        PanelPage* page = pageList_[i];
+        if (!page) continue;
+        const std::wstring title =
+            ReadSkinText(kPageTitles[i].section, kPageTitles[i].section, kPageTitles[i].title);
+        CCDlg::Placement at;
+        at.x = pageOffset_.x;
+        at.y = pageOffset_.y;
+        page->SetHost(this);
+        page->SetSkin(title.c_str(), background.c_str(), at, GetMargin(), GetShrink(),
+                      GetFontOffset(), SW_HIDE, true);
+        page->Create(page->TemplateId(), hwnd_);
+    }
+    // The warning box joins with WarningMsgDlg.
+    MovePages();
+}
+
+void CMainDlg::MovePages()
+{
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    for (PanelPage* page : pageList_) {
+        if (!page || !page->IsWindow()) continue;
+        SetWindowPos(page->GetSafeHwnd(), nullptr, rc.left + pageOffset_.x, rc.top + pageOffset_.y,
+                     0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+bool CMainDlg::OnWindowPosChanged(const WINDOWPOS&)
+{
+    MovePages();
+    return false;
+}
+
+PanelPage* CMainDlg::PageOfButton(int buttonId) const
+{
+    const int i = PageIndex(buttonId);
+    return i < 0 ? nullptr : pageList_[i];
+}
+
+CButtonCtrl* CMainDlg::PageButton(int buttonId)
+{
+    const int i = PageIndex(buttonId);
+    return i < 0 ? nullptr : &pageButtons_[i];
+}
+
+void CMainDlg::ShowPage(int id)
+{
+    if (id == 0) {
+        ShowWindow(hwnd_, SW_RESTORE);
+        if (startState_ != -1) {
+            RECT rc{};
+            GetWindowRect(hwnd_, &rc);
+            const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+            SetWindowPos(hwnd_, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2,
+                         GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER);
+            id = kOverclockPage;
+        }
+        SetForegroundWindow(hwnd_);
+        bool anyChecked = false;
+        for (int i = 0; i < kPageButtonCount; ++i) {
+            PanelPage* page = pageList_[i];
+            const bool checked = pageButtons_[i].IsChecked();
+            anyChecked = anyChecked || checked;
+            if (!page || !page->IsWindow()) continue;
+            if (checked) {
+                ShowWindow(page->GetSafeHwnd(), SW_RESTORE);
+                SetForegroundWindow(page->GetSafeHwnd());
+            } else {
+                ShowWindow(page->GetSafeHwnd(), SW_HIDE);
+            }
+        }
+        if (!anyChecked && startState_ == -1) id = kInfoPage;
+        if (id == 0) return;
+    }
+    for (int i = 0; i < kPageButtonCount; ++i) {
+        PanelPage* page = pageList_[i];
+        const bool chosen = kPageButtons[i] == id;
+        pageButtons_[i].SetChecked(chosen);
+        if (!page || !page->IsWindow()) continue;
+        if (chosen) {
+            ShowWindow(page->GetSafeHwnd(), SW_RESTORE);
+            SetForegroundWindow(page->GetSafeHwnd());
+        } else {
+            ShowWindow(page->GetSafeHwnd(), SW_HIDE);
+        }
+    }
+}
+
+void CMainDlg::HideToTray()
+{
+    ShowWindow(hwnd_, SW_HIDE);
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow()) ShowWindow(page->GetSafeHwnd(), SW_HIDE);
+    tray_.Refresh();
+}
+
+bool CMainDlg::OnPaint()
+{
+    if (IsIconic(hwnd_)) {
+        skin::PaintScope paint(hwnd_);
+        RECT rc = ClientRect();
+        HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_BIG, 0));
+        const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+        if (icon)
+            DrawIcon(paint.Dc(), (rc.right - cx + 1) / 2, (rc.bottom - cy + 1) / 2, icon);
+        return true;
+    }
+    CCDlg::OnPaint();
+    switch (startState_) {
+    case 0:
+        // Our background is built before the first paint; the second paint
+        // of a freshly sized window comes from here.
+        startState_ = 1;
+        Invalidate(false);
+        break;
+    case 1:
+        startState_ = 2;
+        if (options_.startHidden) HideToTray();
+        else ShowPage(0);
+        break;
+    default:
+        startState_ = -1;
+        break;
+    }
+    return true;
+}
+
+bool CMainDlg::OnCommand(int id, int code)
+{
+    // Menu items of the GPU menu arrive without a control.
+    if (code == 0 && id >= kFirstGpuCommand && id < kFirstGpuCommand + kMaxGpuMenuItems) {
+        OnGpuChosen(id - kFirstGpuCommand);
+        return true;
+    }
+    if (code == 0 && id == kTrayQuit) {
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (code == 0 && id == kTrayOpen) {
+        ShowPage(0);
+        return true;
+    }
+    return CCDlg::OnCommand(id, code);
+}
+
+bool CMainDlg::OnClicked(int id)
+{
+    switch (id) {
+    case kMinimize:
+        PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return true;
+    case kLogo:
+        ShellExecuteW(hwnd_, L"open", kMakerDownloadPage, nullptr, nullptr, SW_SHOWNORMAL);
+        return true;
+    case kClose:
+        HideToTray();
+        return true;
+    case kBrand:
+        ShellExecuteW(hwnd_, L"open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+        return true;
+    case kRestoreAll: {
+        const std::wstring tip = ReadSkinText(L"Button", L"ButtonRestoreTip", L"Restore All");
+        wchar_t caption[300];
+        swprintf(caption, 300, L"%ls - %ls", tip.c_str(), L"Kestrovan");
+        if (MessageBoxW(hwnd_, L"Do you want to reset all settings ?\n", caption,
+                        MB_ICONQUESTION | MB_YESNO) == IDYES)
+            RestoreAll(false);
+        return true;
+    }
+    case kBios:
+        StartBiosSaver();
+        return true;
+    case kNvControlPanel:
+        ShellExecuteW(hwnd_, L"open", kNvControlPanelPath, nullptr, nullptr, SW_SHOWNORMAL);
+        return true;
+    case kGpuSelect: {
+        POINT at{};
+        GetCursorPos(&at);
+        SelectGpuMenu(at);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (PageIndex(id) >= 0) {
+        ShowPage(id);
+        return true;
+    }
+    if (id >= kFirstProfile && id < kFirstProfile + 6) {
+        if (profiles_) profiles_->SelectProfile(id - kFirstProfile + 1);
+        return true;
+    }
+    return false;
+}
+
+void CMainDlg::StartBiosSaver()
+{
+    // Tessaro needs administrator rights: ask the shell for them first.
+    BOOL isAdmin = FALSE;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
+                                 0, 0, 0, 0, &administrators)) {
+        CheckTokenMembership(nullptr, administrators, &isAdmin);
+        FreeSid(administrators);
+    }
+    const std::wstring& folder = GetSkinPaths().programFolder;
+    if (!isAdmin) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        ShellExecuteW(hwnd_, L"runas", self, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    const std::wstring saver = folder + L"Tessaro.exe";
+    wchar_t arguments[16] = {};
+    if (selectedGpu_ != 0) swprintf(arguments, 16, L"/G%d", selectedGpu_ + 1);
+    ShellExecuteW(hwnd_, L"open", saver.c_str(), arguments[0] ? arguments : nullptr,
+                  folder.c_str(), SW_SHOWNORMAL);
+    PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+bool CMainDlg::OnSysCommand(UINT command, POINT pt)
+{
+    if ((command & 0xFFF0) == kAboutCommand || (command >= 16 && command <= 31)) {
+        ShowAboutBox();
+        return true;
+    }
+    return CCDlg::OnSysCommand(command, pt);
+}
+
+bool CMainDlg::OnLButtonDblClk(POINT pt, UINT)
+{
+    const POINT screen = [&] { POINT p = pt; ClientToScreen(hwnd_, &p); return p; }();
+    if (photo_.IsVisible()) {
+        RECT rc{};
+        GetWindowRect(photo_.GetSafeHwnd(), &rc);
+        if (PtInRect(&rc, screen)) {
+            // The picture dialog comes with the profiles' ChoosePhoto.
+            return true;
+        }
+    }
+    if (gpuName_.IsVisible()) {
+        RECT rc{};
+        GetWindowRect(gpuName_.GetSafeHwnd(), &rc);
+        if (PtInRect(&rc, screen)) {
+            SelectGpuMenu(screen);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMainDlg::OnRButtonUp(POINT pt, UINT keys)
+{
+    return OnLButtonDblClk(pt, keys);
+}
+
+void CMainDlg::ShowGpuName()
+{
+    if (gpuCount_ <= 0) return;
+    wchar_t name[64] = {};
+    if (GetFullNameNvAPI(selectedGpu_, name) && name[0]) gpuName_.SetText(name);
+}
+
+void CMainDlg::EnablePanel(bool enable)
+{
+    EnableWindow(hwnd_, enable);
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow()) EnableWindow(page->GetSafeHwnd(), enable);
+}
+
+HWND CMainDlg::FindControl(int id) const
+{
+    if (HWND control = GetDlgItem(hwnd_, id)) return control;
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow())
+            if (HWND control = GetDlgItem(page->GetSafeHwnd(), id)) return control;
+    return nullptr;
+}
+
+int CMainDlg::CurrentProfile() const
+{
+    return profiles_ ? profiles_->CurrentProfile() : 1;
+}
+
+void CMainDlg::SaveProfile(int n)
+{
+    if (profiles_) profiles_->SaveProfile(n);
+}
+
+void CMainDlg::SetGadgetReading(int, int)
+{
+    // The gadgets come with CGadget.
+}
+
+bool CMainDlg::ShowPicture(const std::wstring& path)
+{
+    photo_.SetPictures({path});
+    return true;
+}
+
+void CMainDlg::MarkChosenProfile(int n)
+{
+    for (int i = 0; i < 5; ++i) profileButtons_[i].SetChecked(i + 1 == n);
+    profile6_.SetChecked(n == 6);
+}
+
+void CMainDlg::DisableProfileButtons()
+{
+    for (CButtonCtrl& button : profileButtons_) button.Enable(false);
+    profile6_.Enable(false);
+}

@@ -1,0 +1,200 @@
+// CMainDlg: the work of the running panel. Start-up applies and timers, the
+// readings refresh, the stored fan modes, a change of the selected GPU,
+// Restore All, power and session notices, and the close and destroy
+// sequences.
+#include "main_dlg.h"
+
+#include "app_settings.h"
+#include "controller.h"
+#include "dynamic_light_device_win.h"
+#include "fan_modes.h"
+#include "frame_rate.h"
+#include "gpu_table.h"
+#include "lighting_modes.h"
+#include "main_ids.h"
+#include "readings_refresh.h"
+#include "settings_store.h"
+
+using namespace mainwnd;
+
+namespace {
+
+// At exit, the busy units (clock-offset workers) get this long to end.
+constexpr DWORD kBusyExitWaitMs = 64 * 100;
+
+// The fan page's curves and the active profile's fixed duties, for ApplyFans.
+class MainFanSources : public fanmodes::FanModeSources {
+public:
+    MainFanSources(FanPage* page, profiles::Profiles* profiles) : page_(page), profiles_(profiles) {}
+    void LoadFanSettings() override
+    {
+        if (page_) page_->LoadFanSettings();
+    }
+    int EvaluatePanelCurve(int gpu, int fanId, int temperatureC) override
+    {
+        return page_ ? page_->EvaluatePanelCurve(gpu, fanId, temperatureC) : -1;
+    }
+    void SendDriverCurve(int gpu, int fanId) override
+    {
+        if (page_) page_->SendDriverCurve(gpu, fanId);
+    }
+    bool ApplyFixedFanDuty(int gpu, int fanId) override
+    {
+        return profiles_ && profiles_->ApplyFixedFanDuty(gpu, fanId);
+    }
+
+private:
+    FanPage* page_;
+    profiles::Profiles* profiles_;
+};
+
+} // namespace
+
+void CMainDlg::StartWork()
+{
+    if (gpuCount_ <= 0) return;   // demo values only: no timer, monitor or apply
+    if (settings::IsFrameRateMonitorOn(settings::kCompany, settings::kApp)) {
+        frameRateMode_ = true;
+        StartFrameRateMonitor();
+    }
+    if (profiles_) profiles_->ApplyActiveProfiles(true);
+    SetTimer(hwnd_, kReadingsTimer, static_cast<UINT>(intervalSeconds_) * 1000, nullptr);
+    ApplyFans(true);
+    SetTimer(hwnd_, kFanCurveTimer, 5000, nullptr);
+    lighting_->ApplyAllGpus(true);
+    SetTimer(hwnd_, kLightingTimer, 200, nullptr);
+    SetTimer(hwnd_, kHealthTimer, 30000, nullptr);
+    if (bridge_->OpenDynamicLightDevice()) {
+        controller_->SetDynamicLightDevice(true);
+        SetTimer(hwnd_, kDynamicLightTimer, 100, nullptr);
+        dynamicLightTimer_ = true;
+    }
+    RefreshReadings();
+}
+
+bool CMainDlg::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kReadingsTimer:
+        RefreshReadings();
+        return true;
+    case kFanCurveTimer:
+        ApplyFans(false);
+        return true;
+    case kLightingTimer:
+        lighting_->ApplyAllGpus(false);
+        return true;
+    case kHealthTimer:
+        // The health watch comes with its own class.
+        return true;
+    case kDynamicLightTimer:
+        lighting_->DynamicLightTick(*bridge_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainDlg::RefreshReadings()
+{
+    if (gpuCount_ <= 0) return;
+    ShowGpuName();
+    readings::RefreshOptions options;
+    options.frameRateMode = frameRateMode_;
+    options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
+    options.boostMode = settings::IsBoostModeOn(settings::kCompany, settings::kApp);
+    options.fansSwapped = pages_.fan && pages_.fan->FansSwapped();
+    readings::RefreshReadingValues(selectedGpu_, options, readings_);
+    // The gadgets take their values here once CGadget lands.
+}
+
+void CMainDlg::ApplyFans(bool apply)
+{
+    if (gpuCount_ <= 0) return;
+    MainFanSources sources(pages_.fan, profiles_.get());
+    fanmodes::ApplyFans(apply, sources, settings::kCompany, settings::kApp);
+}
+
+void CMainDlg::OnGpuChosen(int gpu)
+{
+    if (gpu < 0 || gpu >= gpuCount_ || gpu == selectedGpu_) return;
+    selectedGpu_ = gpu;
+    lighting_->SetCurrentGpu(gpu);
+    if (profiles_) profiles_->ApplyActiveProfiles(false);
+    RefreshReadings();
+    ApplyFans(false);
+    lighting_->ApplyAllGpus(false);
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow()) page->OnGpuChanged();
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow()) UpdateWindow(page->GetSafeHwnd());
+    UpdateWindow(hwnd_);
+}
+
+void CMainDlg::RestoreAll(bool quitting)
+{
+    if (FanPage* fan = pages_.fan) {
+        for (int mode : {12421, 12424, 12427}) fan->SelectMode(mode);
+        fan->StoreDriverPoints(2);   // the first column's fan
+        fan->ApplyFanSettings();
+    }
+    lighting_->ResetLedSettings(quitting);
+    if (OverclockPage* overclock = pages_.overclock) {
+        overclock->ResetToDefaults();
+        overclock->ApplyOverclockSettings();
+    }
+    if (quitting) return;
+    // Gadgets back to their defaults come with CGadget.
+    if (profiles_) {
+        profiles_->RestoreDefaultPhoto();
+        profiles_->SaveProfile(profiles_->CurrentProfile());
+    }
+}
+
+bool CMainDlg::OnPowerBroadcast(UINT event, LRESULT* result)
+{
+    if (event == PBT_APMRESUMEAUTOMATIC && gpuCount_ > 0) lighting_->ApplyAllGpus(true);
+    *result = TRUE;
+    return true;
+}
+
+bool CMainDlg::OnQueryEndSession(LRESULT* result)
+{
+    CallDefault(WM_QUERYENDSESSION, 0, 0);
+    if (gpuCount_ > 0) lighting_->EndSessionColours();
+    *result = TRUE;
+    return true;
+}
+
+bool CMainDlg::OnClose()
+{
+    if (settings::IsRestoreOnQuitOn(settings::kCompany, settings::kApp) && gpuCount_ > 0) {
+        quitRestoring_ = true;
+        RestoreAll(true);
+    }
+    EndDialog(IDOK);
+    return true;
+}
+
+void CMainDlg::StopWork()
+{
+    for (UINT_PTR timer : {kReadingsTimer, kFanCurveTimer, kLightingTimer, kHealthTimer,
+                           kDynamicLightTimer})
+        KillTimer(hwnd_, timer);
+    // The workers write the driver: the driver stays loaded until they end.
+    const bool workersEnded = workers_.WaitAll(kBusyExitWaitMs);
+    if (gpuCount_ > 0) lighting_->ReleaseSyncInhibit();
+    StopFrameRateMonitor();
+    if (bridge_) bridge_->CloseDynamicLightDevice();
+    if (workersEnded) ShutdownNvAPI();
+    tray_.Remove();
+}
+
+void CMainDlg::OnDestroy()
+{
+    StopWork();
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow()) page->Destroy();
+    tooltip_.Destroy();
+    CCDlg::OnDestroy();
+}

@@ -1,0 +1,26 @@
+// The twenty readings of the top-zone gadgets for one GPU, from the GPU
+// access layer or, in frame-rate mode, partly from the frame-rate monitor.
+// Indices: 0 graphics clock, 1 base, 2 boost, 3 memory clock, 4 memory base,
+// 5 memory boost, 6 temperature, 7 voltage, 8 power, 9 GPU usage, 10 memory
+// usage, 11-16 fan duty/speed pairs, 17 board power, 18 average and 19
+// 99th-percentile frame rate.
+#pragma once
+
+#include <cstdint>
+
+namespace readings {
+
+constexpr int kCount = 20;
+
+struct RefreshOptions {
+    bool frameRateMode = false;   // "FvSDK" was 1 at start
+    bool baseMode = false;        // "BaseMode" = 1: base clocks without the offsets
+    bool boostMode = false;       // "BoostMode" = 1: boost clocks without the offsets
+    bool fansSwapped = false;     // the fan page's swap flag
+};
+
+// Refreshes values for gpu. In frame-rate mode the monitor-fed readings
+// change only when the monitor has new data; otherwise they keep theirs.
+void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount]);
+
+} // namespace readings

@@ -1,0 +1,40 @@
+// The test channel: lets an end-to-end test drive and read the running
+// panel as a user's clicks would, through one registered window message
+// sent to the main window. Off unless the process starts with the
+// environment variable MIRVALE_TEST_CHANNEL=1; the shipped panel never
+// answers it otherwise. The helper tests/e2e/panelctl.exe speaks it.
+//
+//   wParam     lParam       answer
+//   kPress     control ID   1 when found: the control's parent gets the
+//                           click's BN_CLICKED (posted)
+//   kWindow    control ID   the control's HWND (its text: WM_GETTEXT)
+//   kState     control ID   bit 0 visible, 1 enabled, 2 checked; -1 unknown
+//   kBusy      -            the busy count
+//   kPage      -            the button ID of the visible page, 0 for none
+//   kCommand   command ID   1: the window gets WM_COMMAND id (menu items)
+//   kPing      -            kPingAnswer: the channel is on
+#pragma once
+
+#include <windows.h>
+
+class TestChannel {
+public:
+    enum Command : WPARAM {
+        kPress = 1, kWindow = 2, kState = 3, kBusy = 4, kPage = 5, kCommand = 6, kPing = 7
+    };
+    static constexpr LRESULT kPingAnswer = 0x4B56;
+
+    static const wchar_t* MessageName() { return L"Kestrovan.TestChannel"; }
+    static UINT Message()
+    {
+        static const UINT message = RegisterWindowMessageW(MessageName());
+        return message;
+    }
+
+    // Reads the switch once (at the main window's start).
+    void Init();
+    bool On() const { return on_; }
+
+private:
+    bool on_ = false;
+};

@@ -1,0 +1,97 @@
+# Sourced after lib.sh by end-to-end tests of the panel: Mirvale.exe on a
+# virtual card of the test's own, with its test channel on, driven and read
+# as a user's clicks would. Panel tests share the prefix's single-instance
+# mutex and the window title: declare them suite_e2e(... SERIAL).
+#
+#   panel_start [SCENARIO] [ARGS]  own machine (scenario, default "default"),
+#                                  Mirvale.exe ARGS; waits until the channel answers
+#   panel_stop                     ends the panel (by PID) and removes the machine
+#   vgpu ARGS                      vgpuctl.exe on the test's machine
+#   panel_press ID                 presses a control (main window or any page)
+#   panel_command ID               a menu command to the main window (12299 Quit)
+#   panel_text ID                  the control's text
+#   panel_state ID                 bits: 1 visible, 2 enabled, 4 checked
+#   panel_busy                     the busy count
+#   panel_page                     button ID of the visible page, 0 for none
+#   panel_wait_idle [SECS]         until the busy count is 0
+#   panel_wait_page ID [SECS]      until page ID is the visible one
+#   panel_wait_text ID PATTERN [SECS]  until the control's text matches (grep -E)
+PANEL_PID=
+PANEL_WORK=
+PANEL_EXE=$SUITE_OUT/dist/Mirvale.exe
+PANELCTL=$SUITE_OUT/tools/panelctl.exe
+
+_panel_winpath() { local p=$1; echo "Z:${p//\//\\}"; }
+
+vgpu() { "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+panel_start()
+{
+  local scenario=${1:-default} i
+  [ $# -gt 0 ] && shift
+  if [ ! -f "$WINEPREFIX/drive_c/windows/system32/nvapi64.dll" ]; then
+    VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default >/dev/null
+  fi
+  PANEL_WORK=$(mktemp -d /tmp/panel-e2e.XXXXXX)
+  export VGPU_STATE
+  VGPU_STATE=$(_panel_winpath "$PANEL_WORK/machine.state")
+  vgpu scenario "$scenario" >/dev/null || { echo "panel_start: no scenario $scenario" >&2; return 1; }
+  PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$PANEL_EXE" "$@")
+  for i in $(seq 300); do
+    if "$WINE64" "$PANELCTL" ping >/dev/null 2>&1; then return 0; fi
+    kill -0 "$PANEL_PID" 2>/dev/null || { echo "panel_start: Mirvale.exe ended" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "panel_start: the panel did not answer in 30 s" >&2
+  return 1
+}
+
+panel_stop()
+{
+  [ -n "$PANEL_PID" ] && end_pid "$PANEL_PID"
+  PANEL_PID=
+  [ -n "$PANEL_WORK" ] && rm -rf "$PANEL_WORK"
+  PANEL_WORK=
+  return 0
+}
+
+panel_ctl() { "$WINE64" "$PANELCTL" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+panel_press() { panel_ctl press "$1"; }
+panel_command() { panel_ctl command "$1"; }
+panel_text() { panel_ctl text "$1"; }
+panel_state() { panel_ctl state "$1"; }
+panel_busy() { panel_ctl busy; }
+panel_page() { panel_ctl page; }
+
+panel_wait_idle()
+{
+  local seconds=${1:-20} i
+  for i in $(seq $((seconds * 10))); do
+    [ "$(panel_busy)" = 0 ] && return 0
+    sleep 0.1
+  done
+  echo "panel_wait_idle: still busy after ${seconds}s" >&2
+  return 1
+}
+
+panel_wait_page()
+{
+  local page=$1 seconds=${2:-10} i
+  for i in $(seq $((seconds * 10))); do
+    [ "$(panel_page)" = "$page" ] && return 0
+    sleep 0.1
+  done
+  echo "panel_wait_page: page $(panel_page) is visible, not $page" >&2
+  return 1
+}
+
+panel_wait_text()
+{
+  local id=$1 pattern=$2 seconds=${3:-10} i
+  for i in $(seq $((seconds * 10))); do
+    panel_text "$id" | grep -Eq -- "$pattern" && return 0
+    sleep 0.1
+  done
+  echo "panel_wait_text: control $id reads '$(panel_text "$id")', not /$pattern/" >&2
+  return 1
+}
