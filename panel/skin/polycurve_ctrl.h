@@ -17,6 +17,12 @@
 // SetRpmReadout(true). Its last inner point stays at full speed, so a curve
 // sent to the driver always reaches full speed by its last point.
 //
+// What the page sends is what the editor shows: the duty and the RPM of a
+// point both come from its speed percent through skin::AxisValueAt, and the
+// panel-run curve's duty at a temperature is skin::EvaluateCurve of the
+// points (polycurve_model.h). An RPM axis needs a step of at least 1, else
+// SetAxisRange leaves the axis as it was.
+//
 // End of an edit: when a drag ends, the control posts its parent
 // WM_LBUTTONUP with MK_LBUTTON and the pointer in the control's own client
 // coordinates. A disabled editor gets no mouse input (its clicks reach the
