@@ -1,0 +1,207 @@
+// ApplyProfile and the operations around it: a profile written back into a
+// GPU's settings and onto the card, in a fixed order (fans, lighting,
+// voltage, power, temperature, over-voltage, memory clock, graphics clock).
+// A value the profile lacks takes the card's default: automatic fans, the
+// controller's default lighting mode, zero offsets, default targets.
+#include "profile_host.h"
+#include "profile_store.h"
+#include "profile_values.h"
+
+#include "clocks.h"
+#include "controller.h"
+#include "fans.h"
+#include "gpu_table.h"
+#include "lighting_modes.h"
+#include "power_thermal.h"
+
+namespace profiles {
+
+namespace {
+
+// Fan modes and curve points of the columns the card has; a point the
+// profile lacks is the fan page's stand-in point.
+void WriteFanSettings(const GpuValues& values, int n, ProfileFanPage& fanPage)
+{
+    const int gpu = values.Gpu();
+    const int fanCount = GetFanSpeedModeNvAPI(gpu, 0, 10);
+    for (int c = 0; c < kFanColumnCount; ++c) {
+        if (c > 0 && fanCount <= c)
+            break;
+        const FanColumn& column = kFanColumns[c];
+        if (!values.Copy(ProfileValueName(n, column.modeName), column.modeName))
+            values.WriteText(column.modeName, L"0");
+        const int points = fanPage.GetActivePointCount(gpu, column.fanId);
+        for (int i = 1; i <= points - 2; ++i) {
+            const std::wstring name = CurvePointName(column, i);
+            const std::wstring copy = ProfileValueName(n, name);
+            if (values.HasNonZero(copy)) {
+                values.Copy(copy, name);
+            } else {
+                const CurvePoint p = fanPage.GetDriverOrDefaultPoint(gpu, column.fanId, i);
+                values.WriteText(name, CurvePointText(p.temperature, p.speed));
+            }
+        }
+    }
+}
+
+void WriteLightingSettings(const GpuValues& values, int n, const lighting::LightingModes& lighting)
+{
+    const std::wstring mode = ProfileLightingKey(0);
+    if (!values.Copy(ProfileValueName(n, mode), mode))
+        values.WriteInt(mode, lighting.ProfileDefaultMode(values.Gpu()));
+    for (int i = 1; i < ProfileLightingKeyCount(); ++i) {
+        const std::wstring key = ProfileLightingKey(i);
+        values.Copy(ProfileValueName(n, key), key);
+    }
+}
+
+void ApplyVoltageAndTargets(const GpuValues& values, int n)
+{
+    const int gpu = values.Gpu();
+    switch (ChooseVoltageControl(gpu)) {
+    case VoltageControl::BoostPercent:
+        modify_pctov(gpu, BoostPercentFromProfile(values.NumberOr(ProfileValueName(n, L"CVoltPct"), 0)));
+        break;
+    case VoltageControl::Pstates20BaseDelta:
+        SetPstates20VoltageNvAPI(gpu, 0, 0, values.NumberOr(ProfileValueName(n, L"CVolt"), 0));
+        break;
+    case VoltageControl::None:
+        break;
+    }
+
+    const int defaultPower = ClientPowerPoliciesGetInfoNvAPI(gpu, 0, 0, 1);
+    if (defaultPower > 0) {
+        const int power = values.NumberOr(ProfileValueName(n, L"PowerLimit"), 0);
+        ClientPowerPoliciesSetStatusNvAPI(gpu, 0, power > 0 ? power : defaultPower);
+    }
+
+    const bool hasTarget = ClientThermalPoliciesGetInfo(gpu, 1, 0, 0) > 0;
+    if (hasTarget) {
+        const int target = values.NumberOr(ProfileValueName(n, L"GPUTempTarget"), 0);
+        const int celsius = target > 0 ? target : ClientThermalPoliciesGetInfo(gpu, 1, 0, 1);
+        ClientThermalPoliciesSetStatus(gpu, 1, static_cast<float>(celsius));
+        ClientThermalPoliciesSetPrioritize(gpu, 1, values.NumberOr(ProfileValueName(n, L"GPUTempPriority"), 0));
+        if (!values.Copy(ProfileValueName(n, L"Linked"), L"Linked"))
+            values.WriteText(L"Linked", L"0");
+    }
+
+    if (GetPstates20VoltageMaxNvAPI(gpu, 0, 3) > 0)
+        SetPstates20VoltageMaxNvAPI(gpu, 0, values.NumberOr(ProfileValueName(n, L"GPUMaxVolt"), 0));
+}
+
+void ApplyClock(const GpuValues& values, int n, const ClockDomain& clock, ProfileWindow& window)
+{
+    const int gpu = values.Gpu();
+    const std::wstring prefix = clock.prefix;
+    switch (ChooseClockGeneration(gpu, clock.domain)) {
+    case ClockGeneration::VfCurve:
+        window.ApplyClockOffset(gpu, clock.domain, values.NumberOr(ProfileValueName(n, prefix + L"Delta2"), 0),
+                                false);
+        break;
+    case ClockGeneration::Pstates20:
+        SetPstates20NvAPI(gpu, clock.domain, 0, values.NumberOr(ProfileValueName(n, prefix + L"Delta"), 0));
+        break;
+    case ClockGeneration::Legacy: {
+        LegacyLevel levels[kLegacyLevelCount];
+        const int count = LegacyLevelsFor(GetPstatesLevelNvAPI(gpu) - 1, levels);
+        for (int i = 0; i < count; ++i) {
+            const int mhz = values.NumberOr(ProfileValueName(n, prefix + levels[i].suffix), 0);
+            if (mhz > 0)
+                SetClockNvAPI(gpu, clock.domain, levels[i].level, mhz);
+        }
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Profiles::Profiles(StoreNames store, lighting::Controller& controller, lighting::LightingModes& lighting,
+                   ProfileWindow& window, ProfileFanPage& fanPage, ProfileOverclockPage& overclockPage)
+    : store_(store),
+      controller_(controller),
+      lighting_(lighting),
+      window_(window),
+      fanPage_(fanPage),
+      overclockPage_(overclockPage)
+{
+}
+
+void Profiles::ApplyProfile(int gpu, int n)
+{
+    if (!IsProfileNumber(n) || GetGpuHandle(gpu) == nullptr)
+        return;
+    const GpuValues values(store_, gpu);
+    window_.PostBusyBegin();
+    // Written first: ApplyFans takes each GPU's fixed duties from its active
+    // profile, which must be the one being applied.
+    values.WriteUInt(kActiveProfileName, static_cast<unsigned long>(n));
+
+    WriteFanSettings(values, n, fanPage_);
+    window_.ApplyFans(true);
+
+    // The default lighting mode depends on the controller: identify first
+    // when nothing has been identified yet (start-up).
+    if (!controller_.Identified())
+        controller_.RefreshTable();
+    WriteLightingSettings(values, n, lighting_);
+    lighting_.ApplyAllGpus(true);
+
+    ApplyVoltageAndTargets(values, n);
+    ApplyClock(values, n, kMemoryClock, window_);
+    ApplyClock(values, n, kGraphicsClock, window_);
+    ArmDebugModeWarning(1);
+}
+
+void Profiles::ApplyActiveProfiles(bool all)
+{
+    const int selected = window_.SelectedGpu();
+    const int count = static_cast<int>(GetGpuCount());
+    for (int gpu = 0; gpu < count; ++gpu) {
+        if (!all && gpu != selected)
+            continue;
+        const int n = GpuValues(store_, gpu).ActiveProfile();
+        if (gpu == selected)
+            current_ = n;
+        ApplyProfile(gpu, n);
+        if (gpu == selected) {
+            LoadProfileGadgets(n);
+            LoadProfilePhoto(n);
+            window_.MarkChosenProfile(n);
+        }
+    }
+}
+
+void Profiles::SelectProfile(int n)
+{
+    if (!IsProfileNumber(n) || window_.BusyPeriodRuns())
+        return;
+    window_.MarkChosenProfile(n);
+    window_.DisableProfileButtons();
+    current_ = n;
+    ApplyProfile(window_.SelectedGpu(), n);
+    LoadProfileGadgets(n);
+    LoadProfilePhoto(n);
+}
+
+bool Profiles::ApplyFixedFanDuty(int gpu, int fanId)
+{
+    const FanColumn* column = FanColumnOf(fanId);
+    if (!column)
+        return false;
+    const GpuValues values(store_, gpu);
+    const int duty = values.NumberOr(ProfileValueName(values.ActiveProfile(), column->fixedDutyName), 0);
+    if (duty <= 0)
+        return false;
+    const int maximum = GetFanSpeedNvAPI(gpu, fanId, 3);
+    const int minimum = GetFanSpeedNvAPI(gpu, fanId, 2);
+    int set = duty;
+    if (maximum > 0 && duty > maximum)   // an unreadable maximum never turns a duty into 0
+        set = maximum;
+    else if (duty < minimum)
+        set = minimum;
+    SetFanSpeedNvAPI(gpu, 1, fanId, set);
+    return true;
+}
+
+} // namespace profiles

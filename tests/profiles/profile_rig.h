@@ -1,0 +1,112 @@
+// Test rig for the profiles: a virtual machine of the test's own, a registry
+// company of its own, the lighting layer over that registry, and a recording
+// stand-in for the main window and the pages. The record interleaves what the
+// profile code asked of the windows with the driver's set calls, in order.
+#pragma once
+
+#include "profile_host.h"
+
+#include "controller.h"
+#include "gpu_value_store.h"
+#include "lighting_modes.h"
+#include "nv_lighting_hardware_win.h"
+#include "registry_sandbox.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace profiles::test {
+
+// The lighting layer's view of the same registry store the profiles use.
+class RegistryLedStore : public lighting::GpuValueStore {
+public:
+    explicit RegistryLedStore(StoreNames names) : names_(names) {}
+    bool ReadGpuValue(int gpu, const char* name, char* buffer, size_t size) override;
+    bool WriteGpuInt(int gpu, const char* name, int32_t value) override;
+    bool WriteGpuUInt(int gpu, const char* name, uint32_t value) override;
+
+private:
+    StoreNames names_;
+};
+
+class RecordingHost : public ProfileWindow, public ProfileFanPage, public ProfileOverclockPage {
+public:
+    // What the windows were asked and which driver set calls went out, in order.
+    std::vector<std::string> record;
+    int selected = 0;
+    bool busy = false;
+    bool linked = false;
+    int pointCount = 5;               // every fan's active editor
+    CurvePoint standIn = {30, 40};    // GetDriverOrDefaultPoint
+    bool runClockOffsets = true;      // do the worker's job at once
+    Profiles* profiles = nullptr;     // ApplyFans' fixed duties
+    StoreNames store = {};
+    std::wstring picture;
+    std::set<std::wstring> unshowable;
+    int gadgets[kGadgetCount + 1] = {};
+    int chosen = 0;
+    bool buttonsDisabled = false;
+
+    // Driver calls made since the last note, appended to the record.
+    void Flush();
+    // The record from the first entry that starts with prefix.
+    std::vector<std::string> RecordFrom(const std::string& prefix) const;
+
+    int SelectedGpu() const override { return selected; }
+    bool BusyPeriodRuns() const override { return busy; }
+    void PostBusyBegin() override;
+    void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) override;
+    // What the main window's ApplyFans(1) sends: fixed duties through the
+    // profiles, automatic control for mode 0.
+    void ApplyFans(bool apply) override;
+    void SetGadgetReading(int k, int reading) override;
+    bool ShowPicture(const std::wstring& path) override;
+    void MarkChosenProfile(int n) override;
+    void DisableProfileButtons() override;
+
+    int GetActivePointCount(int gpu, int fanId) override;
+    CurvePoint GetDriverOrDefaultPoint(int gpu, int fanId, int i) override;
+    void LoadFanSettings() override;
+
+    bool IsLinkedChecked() const override { return linked; }
+
+private:
+    void Note(const std::string& what);
+    size_t seenCalls_ = 0;
+};
+
+// Everything a profile test needs, on a machine loaded with one scenario.
+class Rig {
+public:
+    explicit Rig(const char* scenario);
+
+    RegistrySandbox box;
+    StoreNames names;
+    RecordingHost host;
+    lighting::NvLightingHardware hw;
+    lighting::Controller controller{hw};
+    RegistryLedStore ledStore;
+    lighting::LightingModes lighting;
+    Profiles profiles;
+
+    // GPU values in the test's registry company ("<missing>" when absent).
+    std::wstring Value(int gpu, const std::wstring& name) const;
+    void SetValue(int gpu, const std::wstring& name, const std::wstring& text) const;
+    // Raw registry value of another type (REG_DWORD) under the GPU key.
+    void SetDwordValue(int gpu, const std::wstring& name, unsigned value) const;
+    void DeleteValue(int gpu, const std::wstring& name) const;
+    // Starts the record and the driver log afresh.
+    void Mark();
+};
+
+// Loads a scenario on this process's machine (time frozen) and builds the GPU table.
+void LoadMachine(const char* scenario);
+void SetKey(const std::string& key, const std::string& value);
+std::vector<std::string> I2cWrites();
+
+// Everything the card reports that a profile carries, by name.
+std::map<std::string, int> ReadCard(int gpu);
+
+} // namespace profiles::test
