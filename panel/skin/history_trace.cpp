@@ -56,7 +56,7 @@ void HistoryTrace::Restart()
 {
     hasPoint_ = false;
     lastY_ = prevY_ = 0;
-    gridPhase_ = 0;   // the new grid starts where the columns below put it
+    gridPhase_ = 0;   // the phase of GridColumns' lines
 }
 
 std::vector<int> HistoryTrace::GridColumns(const Rect& client) const

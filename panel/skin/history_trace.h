@@ -30,9 +30,10 @@ public:
     void DropValues();
     uint64_t PendingCount() const { return pendingCount_; }
 
-    // A new, empty picture of the client rectangle: no point yet, the grid
-    // back at its first phase. Rows and columns of its grid lines:
+    // A new, empty picture: no point yet, the grid back at its first phase
+    // (the columns below), so its lines meet those the ticks add.
     void Restart();
+    // Where a new picture's grid lines are.
     std::vector<int> GridColumns(const Rect& client) const;   // x = left - 1, left + 12, ...
     std::vector<int> GridRows(const Rect& client) const;      // y = top - 1, top + 12, ...
 
