@@ -6,6 +6,9 @@ int GetFanSpeedNvAPI(int gpu, int fanId, int kind);       // duty %; 2 min, 3 ma
 int GetFanSpeedModeNvAPI(int gpu, int fanId, int kind);   // 1 manual / 0 auto; 10 fan count
 int GetTachReadingNvAPI(int gpu, int fanId);              // RPM
 int GetTachReadingNvAPI(int gpu, int fanId, int kind);    // 2 min RPM, 3 max RPM, else RPM
+// The RPM of GetTachReadingNvAPI(gpu, fanId), telling a tachometer that cannot
+// be read (false, *rpm untouched) from a fan that stands still.
+bool TryGetTachReadingNvAPI(int gpu, int fanId, int* rpm);
 int SetFanSpeedNvAPI(int gpu, int mode, int fanId, int duty);  // mode 1 fixed duty, else automatic
 void SetFanCurveNvAPI(int gpu, int t1, int duty1, int rpm1, int t2, int duty2, int rpm2, int t3, int duty3,
                       int rpm3, int policyIndex);

@@ -125,25 +125,34 @@ int GetFanSpeedModeNvAPI(int gpu, int fanId, int kind) {
 }
 
 namespace {
-int CardTachometer(NvPhysicalGpuHandle h, const char* sig) {
-    uint32_t rpm = 0;
-    return gpucall::QueryValue(nvid::kGetTachReading, h, &rpm, sig) ? static_cast<int>(rpm) : 0;
+bool CardTachometer(NvPhysicalGpuHandle h, const char* sig, int* rpm) {
+    uint32_t value = 0;
+    if (!gpucall::QueryValue(nvid::kGetTachReading, h, &value, sig))
+        return false;
+    *rpm = static_cast<int>(value);
+    return true;
 }
 } // namespace
 
-int GetTachReadingNvAPI(int gpu, int fanId) {
+bool TryGetTachReadingNvAPI(int gpu, int fanId, int* rpm) {
     const char* sig = "int __cdecl GetTachReadingNvAPI(int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     FanCoolersInfo info;
     if (CheckNvStatus(ReadCoolersInfo(h, &info), sig) != 0)
-        return CardTachometer(h, sig);
+        return CardTachometer(h, sig, rpm);
     FanCoolersStatus status;
     if (!ReadCoolersStatus(h, &status, sig))
-        return 0;
+        return false;
     FanTarget target = MapFanId(fanId, info.count);
-    return static_cast<int>(status.entry[PositionOr0(FindCoolerInfo(info, target.coolerId))].rpm);
+    *rpm = static_cast<int>(status.entry[PositionOr0(FindCoolerInfo(info, target.coolerId))].rpm);
+    return true;
+}
+
+int GetTachReadingNvAPI(int gpu, int fanId) {
+    int rpm = 0;
+    return TryGetTachReadingNvAPI(gpu, fanId, &rpm) ? rpm : 0;
 }
 
 int GetTachReadingNvAPI(int gpu, int fanId, int kind) {

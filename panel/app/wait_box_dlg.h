@@ -58,5 +58,6 @@ private:
     waitbox::State state_;
     HWND owner_ = nullptr;
     HWND bar_ = nullptr;   // child control, destroyed with the box
+    skin::Brush frame_;    // the hairline around the bar
     bool finishing_ = false;
 };

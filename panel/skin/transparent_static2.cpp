@@ -12,7 +12,19 @@ bool CTransparentStatic2::CreateFromSkin(const wchar_t* text, DWORD style, HWND 
     transparent_ = 1;
     textColour_ = textColour;
     if (!Create(text, (style & 3) | 0x50000100, rect, parent, id)) return false;
+    // Above the siblings it overlaps, so they show through it (and not over it).
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return true;
+}
+
+bool CTransparentStatic2::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (msg != skin::BackgroundChangedMessage())
+        return skin::StaticControl::OnMessage(msg, wParam, lParam, result);
+    background_.Reset();
+    Invalidate(true);
+    *result = 0;
     return true;
 }
 

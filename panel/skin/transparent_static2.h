@@ -1,6 +1,7 @@
 // CTransparentStatic2: a text label drawn without background over the
 // page picture, so a value rewritten every second leaves no remains of the
-// old text and no grey box.
+// old text and no grey box. Placed over a tile or another control, it sits
+// above it and shows it behind its text.
 #pragma once
 
 #include "control.h"
@@ -24,6 +25,8 @@ protected:
     HBRUSH OnReflectCtlColor(HDC dc) override;
     bool OnEraseBackground(HDC dc, bool* erased) override;
     bool OnSetText(const wchar_t* text, LRESULT* result) override;
+    // The control under the label changed (BackgroundChangedMessage): capture again.
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnDestroy() override { background_.Reset(); }
 
 private:

@@ -150,37 +150,7 @@ brand "$out/brand_n.png" "$MUTED"
 brand "$out/brand_h.png" "$TEXT"
 brand "$out/brand_d.png" "$ACCENT"
 
-# ---- Gadget tiles (345 x 135) and the reading icons (45 x 45) --------------
-face 345 135 10 "$PANEL" "$LINE" "$out/topzone_bg01.png" \
-  -stroke none -fill "$ACCENT" -draw "rectangle 2,40 4,96"
-# Small lighting tile (112 x 36).
-face 112 36 6 "$PANEL" "$LINE" "$out/led-temperature_bg.png"
-
-A=$ACCENT
-ic "$out/top-zone_icon-01.png" -draw "arc 6,8 39,41 180,360" -stroke "$A" -draw "line 22,30 31,16" \
-   -fill "$TEXT" -stroke none -draw "circle 22,30 25,30"                                   # clock gauge
-ic "$out/top-zone_icon-02.png" -draw "circle 22,22 22,4" -fill "$A" -stroke none \
-   -draw "ellipse 22,13 5,9 0,360" -draw "ellipse 22,31 5,9 0,360" \
-   -draw "ellipse 13,22 9,5 0,360" -draw "ellipse 31,22 9,5 0,360" \
-   -fill "$TEXT" -draw "circle 22,22 25,22"                                                # fan
-ic "$out/top-zone_icon-03.png" -draw "rectangle 8,8 37,37" -stroke "$A" -draw "rectangle 15,15 30,30"   # chip
-ic "$out/top-zone_icon-04.png" -stroke none -fill "$A" \
-   -draw "polygon 26,3 10,25 21,25 17,42 35,18 24,18 30,3"                                 # power bolt
-ic "$out/top-zone_icon-05.png" -draw "rectangle 5,12 40,33" \
-   -draw "line 12,33 12,39" -draw "line 20,33 20,39" -draw "line 28,33 28,39" -draw "line 36,33 36,39" \
-   -stroke "$A" -fill "$A" -draw "rectangle 11,18 17,27" -draw "rectangle 22,18 28,27"     # memory
-ic "$out/top-zone_icon-06.png" -draw "roundrectangle 18,4 27,32 4,4" -draw "circle 22,35 22,28" \
-   -stroke none -fill "$A" -draw "circle 22,35 22,30" -draw "rectangle 20,14 24,32"        # thermometer
-ic "$out/top-zone_icon-07.png" -stroke "$A" -draw "polyline 8,30 22,14 36,30" \
-   -stroke "$TEXT" -draw "polyline 8,40 22,24 36,40"                                       # boost
-ic "$out/top-zone_icon-08.png" -stroke "$TEXT" -draw "polyline 8,8 22,38 36,8" \
-   -stroke "$A" -draw "line 4,41 40,41"                                                    # voltage
-ic "$out/top-zone_icon-09.png" -stroke none -fill "$TEXT" -draw "rectangle 6,26 12,40" \
-   -draw "rectangle 16,18 22,40" -fill "$A" -draw "rectangle 26,10 32,40" -draw "rectangle 36,4 40,40"  # memory use
-ic "$out/top-zone_icon-10.png" -draw "arc 4,6 41,43 150,390" -stroke "$A" -strokewidth 4 \
-   -draw "arc 4,6 41,43 150,300" -stroke none -fill "$TEXT" -draw "circle 22,25 24,25"     # load gauge
-ic "$out/small-icon-01.png" -draw "roundrectangle 18,4 27,32 4,4" -stroke none -fill "$A" \
-   -draw "circle 22,35 22,29"
+# Gadget tiles, their icons and the small tiles: parts/gadgets.sh.
 
 # ---- Default photo (640 x 480): a stylised graphics card -------------------
 convert -size 640x480 radial-gradient:"$PANEL_HI"-"$BG_BOTTOM" \
