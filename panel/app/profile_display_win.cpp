@@ -73,6 +73,12 @@ bool Profiles::ShowAndStorePhoto(const std::wstring& path)
     return true;
 }
 
+bool Profiles::ChoosePhoto()
+{
+    std::wstring path;
+    return window_.AskForPictureFile(path) && StorePhotoChoice(path);
+}
+
 bool Profiles::StorePhotoChoice(const std::wstring& path)
 {
     return ShowAndStorePhoto(path);

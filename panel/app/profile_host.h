@@ -49,7 +49,18 @@ public:
     virtual void MarkChosenProfile(int n) = 0;
     // Disables the six profile buttons; the end of the busy period enables them.
     virtual void DisableProfileButtons() = 0;
+    // The open-file dialog for a picture, filter kPictureFileFilter; true
+    // with the chosen file's full path on OK. Without a dialog: false.
+    virtual bool AskForPictureFile(std::wstring& path)
+    {
+        (void)path;
+        return false;
+    }
 };
+
+// The picture dialog's filter, in the "name|pattern|...||" form.
+constexpr const wchar_t kPictureFileFilter[] =
+    L"Portable Network Graphic file (*.PNG)|*.png|JPEG file (*.JPG)|*.jpg||";
 
 // A fan curve point in whole percent of the editor's axes.
 struct CurvePoint {
@@ -115,9 +126,12 @@ public:
     // The picture of profile n of the selected GPU, else the default picture.
     void LoadProfilePhoto(int n);
 
-    // The main window's picture dialog chose path: shown and stored in the
-    // current profile. False (nothing stored) when it cannot be shown or is
-    // too long to be read back.
+    // The picture dialog (the window's AskForPictureFile); on OK the file
+    // becomes the picture of the current profile. The main window hides its
+    // pages before and shows itself again after.
+    bool ChoosePhoto();
+    // A chosen file shown and stored in the current profile. False (nothing
+    // stored) when it cannot be shown or is too long to be read back.
     bool StorePhotoChoice(const std::wstring& path);
     // The default picture (fall-back "photo.jpg"), shown and stored.
     bool ResetPhoto();

@@ -98,7 +98,11 @@ TEST(ProfilePhoto, ChoiceResetAndRestoreAreStoredInTheCurrentProfile)
     rig.profiles.ApplyActiveProfiles(false);
     ASSERT_EQ(rig.profiles.CurrentProfile(), 3);
 
-    EXPECT_TRUE(rig.profiles.StorePhotoChoice(L"C:\\pictures\\cat.jpg"));
+    EXPECT_FALSE(rig.profiles.ChoosePhoto()) << "cancelled";
+    EXPECT_EQ(rig.Value(0, L"UserMode3Photo"), L"<missing>");
+    rig.host.dialogOk = true;
+    rig.host.dialogFile = L"C:\\pictures\\cat.jpg";
+    EXPECT_TRUE(rig.profiles.ChoosePhoto());
     EXPECT_EQ(rig.host.picture, L"C:\\pictures\\cat.jpg");
     EXPECT_EQ(rig.Value(0, L"UserMode3Photo"), L"C:\\pictures\\cat.jpg");
 

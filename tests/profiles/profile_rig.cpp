@@ -12,7 +12,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 
 namespace profiles::test {
 
@@ -20,8 +19,6 @@ namespace {
 
 const auto* const kMachine = ::testing::AddGlobalTestEnvironment(new testsupport::OwnMachine(
     L"profiles", testsupport::OwnMachine::Scenarios::kBuild, [] { ShutdownNvAPI(); }));
-
-std::wstring Widen(const char* s) { return std::wstring(s, s + std::strlen(s)); }
 
 std::string Narrow(const std::wstring& s)
 {
@@ -32,31 +29,6 @@ std::string Narrow(const std::wstring& s)
 }
 
 } // namespace
-
-// --- lighting store --------------------------------------------------------
-
-bool RegistryLedStore::ReadGpuValue(int gpu, const char* name, char* buffer, size_t size)
-{
-    wchar_t text[settings::kNumberValueCount];
-    DWORD bytes = sizeof text;
-    if (settings::ReadGpuValue(gpu, names_.company, names_.app, Widen(name).c_str(), text, &bytes) != 0)
-        return false;
-    const std::string narrow = Narrow(text);
-    if (narrow.size() + 1 > size)
-        return false;
-    std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
-    return true;
-}
-
-bool RegistryLedStore::WriteGpuInt(int gpu, const char* name, int32_t value)
-{
-    return settings::WriteGpuInt(gpu, names_.company, names_.app, Widen(name).c_str(), value) == 0;
-}
-
-bool RegistryLedStore::WriteGpuUInt(int gpu, const char* name, uint32_t value)
-{
-    return settings::WriteGpuUInt(gpu, names_.company, names_.app, Widen(name).c_str(), value) == 0;
-}
 
 // --- recording host ----------------------------------------------------------
 
@@ -134,6 +106,14 @@ void RecordingHost::MarkChosenProfile(int n)
     chosen = n;
 }
 
+bool RecordingHost::AskForPictureFile(std::wstring& path)
+{
+    Note("AskForPictureFile");
+    if (dialogOk)
+        path = dialogFile;
+    return dialogOk;
+}
+
 void RecordingHost::DisableProfileButtons()
 {
     Note("DisableProfileButtons");
@@ -159,7 +139,7 @@ void RecordingHost::LoadFanSettings() { Note("LoadFanSettings"); }
 
 Rig::Rig(const char* scenario)
     : names{box.Company(), L"Mirvale"},
-      ledStore(names),
+      ledStore(names.company, names.app),
       lighting(controller, ledStore, [](int) {}),
       profiles(names, controller, lighting, host, host, host)
 {

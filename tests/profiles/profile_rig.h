@@ -7,10 +7,10 @@
 #include "profile_host.h"
 
 #include "controller.h"
-#include "gpu_value_store.h"
 #include "lighting_modes.h"
 #include "nv_lighting_hardware_win.h"
 #include "registry_sandbox.h"
+#include "registry_value_store.h"
 
 #include <map>
 #include <set>
@@ -18,18 +18,6 @@
 #include <vector>
 
 namespace profiles::test {
-
-// The lighting layer's view of the same registry store the profiles use.
-class RegistryLedStore : public lighting::GpuValueStore {
-public:
-    explicit RegistryLedStore(StoreNames names) : names_(names) {}
-    bool ReadGpuValue(int gpu, const char* name, char* buffer, size_t size) override;
-    bool WriteGpuInt(int gpu, const char* name, int32_t value) override;
-    bool WriteGpuUInt(int gpu, const char* name, uint32_t value) override;
-
-private:
-    StoreNames names_;
-};
 
 class RecordingHost : public ProfileWindow, public ProfileFanPage, public ProfileOverclockPage {
 public:
@@ -48,6 +36,8 @@ public:
     int gadgets[kGadgetCount + 1] = {};
     int chosen = 0;
     bool buttonsDisabled = false;
+    bool dialogOk = false;            // the picture dialog's answer
+    std::wstring dialogFile;
 
     // Driver calls made since the last note, appended to the record.
     void Flush();
@@ -65,6 +55,7 @@ public:
     bool ShowPicture(const std::wstring& path) override;
     void MarkChosenProfile(int n) override;
     void DisableProfileButtons() override;
+    bool AskForPictureFile(std::wstring& path) override;
 
     int GetActivePointCount(int gpu, int fanId) override;
     CurvePoint GetDriverOrDefaultPoint(int gpu, int fanId, int i) override;
@@ -87,7 +78,7 @@ public:
     RecordingHost host;
     lighting::NvLightingHardware hw;
     lighting::Controller controller{hw};
-    RegistryLedStore ledStore;
+    RegistryGpuValueStore ledStore;
     lighting::LightingModes lighting;
     Profiles profiles;
 
