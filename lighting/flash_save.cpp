@@ -24,8 +24,10 @@ int RunSaveSequence(LightingHardware& hw, int gpu, SleepMs sleep)
 bool FlashSaver::SaveToFlash(int gpu, void* window)
 {
     int idle = -1;
-    if (!savingGpu_.compare_exchange_strong(idle, gpu))
+    if (!savingGpu_.compare_exchange_strong(idle, gpu)) {
+        if (notify_) notify_(window);
         return false;
+    }
     if (worker_.joinable())
         worker_.join();   // an earlier worker that has already finished
     // The worker gets its GPU and window by value and touches nothing else.
@@ -34,11 +36,12 @@ bool FlashSaver::SaveToFlash(int gpu, void* window)
             const int result = RunSaveSequence(hw_, gpu, sleep_);
             result_ = result;
             savingGpu_ = -1;
-            if (result == 0 && notify_)
+            if (notify_)
                 notify_(window);
         });
     } catch (...) {   // no thread could be started: the save did not happen
         savingGpu_ = -1;
+        if (notify_) notify_(window);
         return false;
     }
     return true;

@@ -1,8 +1,9 @@
 // Save to flash: the current controller stores its present lighting as its
 // power-on default when the eight-byte save sequence is written to 0xFB, one
 // byte per write, 220 ms apart. It runs on a short-lived worker thread that
-// tells a window when it has finished (the panel's busy end) and posts
-// nothing when a write fails. Portable: the posting is handed in.
+// tells a window when it has ended (the panel's busy end), also after a
+// failed write: the panel waits for that notice, and without it would stay
+// disabled. Portable: the posting is handed in.
 #pragma once
 
 #include "lighting_hardware.h"
@@ -31,8 +32,10 @@ public:
     FlashSaver(const FlashSaver&) = delete;
     FlashSaver& operator=(const FlashSaver&) = delete;
 
-    // Starts the worker for gpu. False while an earlier save still runs: two
-    // interleaved sequences would reach the controller as neither.
+    // Starts the worker for gpu. False while an earlier save still runs (two
+    // interleaved sequences would reach the controller as neither) or when no
+    // thread starts; the window is told at once then, as the caller has
+    // begun its busy period already.
     bool SaveToFlash(int gpu, void* window);
     // Joins a started worker; its result (0 / 1), or -1 when none ran.
     int Wait();

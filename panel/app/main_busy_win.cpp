@@ -2,6 +2,7 @@
 // operation and the test channel's answers.
 #include "main_dlg.h"
 
+#include "flash_save.h"
 #include "main_ids.h"
 
 using namespace mainwnd;
@@ -73,6 +74,8 @@ void CMainDlg::OnBusyPeriod(WPARAM wParam, LPARAM lParam)
     case busy::PeriodNotice::Begin:
         EnablePanel(false);
         PostWaitBox(1);
+        // Units the page started come before this check in the queue.
+        PostMessageW(hwnd_, kBusyCheckMessage, 0, 0);
         break;
     case busy::PeriodNotice::WaitBoxFinished:
         EnablePanel(true);
@@ -99,6 +102,11 @@ bool CMainDlg::OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
         return true;
     case kBusyPeriodMessage:
         OnBusyPeriod(wParam, lParam);
+        return true;
+    case kBusyCheckMessage:
+        // Work that started no busy unit (a Save on a card without a VF
+        // curve) ends its period here, or the panel would stay disabled.
+        if (busy_.Count() == 0 && flashSaver_->SavingGpu() < 0) EndBusyPeriod(false);
         return true;
     default:
         return false;

@@ -19,6 +19,8 @@
 #include "panel_page.h"
 #include "profile_host.h"
 #include "test_channel.h"
+#include "top_zone.h"
+#include "warning_msg_dlg.h"
 #include "tooltip.h"
 #include "tray_icon.h"
 #include "transparent_static2.h"
@@ -81,7 +83,7 @@ public:
     void DisableProfileButtons() override;
 
     // The readings of the last refresh (indices as the gadgets' readings).
-    const int32_t* Readings() const { return readings_; }
+    const int* Readings() const { return readings_; }
 
 protected:
     bool OnInitDialog() override;
@@ -148,7 +150,7 @@ private:
     bool tooltipRelayOff_ = false;
     bool aboutOpen_ = false;
     bool quitRestoring_ = false;
-    int32_t readings_[kReadingCount] = {};
+    int readings_[kReadingCount] = {};
     POINT pageOffset_ = {};
 
     busy::UnitCount busy_;
@@ -162,6 +164,8 @@ private:
     CButtonCtrl profileButtons_[5];
     CTransparentStatic2 gpuName_, profileLabel_;
     CControlStatic photo_;
+    TopZoneGadgets topZone_;
+    WarningMsgDlg warningBox_;
     skin::ToolTip tooltip_;
     TrayIcon tray_;
     TestChannel testChannel_;

@@ -181,7 +181,7 @@ void CMainDlg::CreateControls()
                              CCButton::kTwoState);
     gpuSelect_.CreateFromSkin(L"", hwnd_, kGpuSelect, nullptr, L"Button", L"GPUSelect", ui, s, 0);
 
-    // Gadgets 12337..12344 come with CGadget.
+    topZone_.Create(hwnd_, s, offset);
 
     gpuName_.CreateFromSkin(L"GeForce RTX\u2122", 0, hwnd_, kGpuName, nullptr, L"Static",
                             L"TextGPUName", staticFont_.Get(), s, RGB(255, 255, 255));
@@ -223,7 +223,7 @@ void CMainDlg::CreatePages()
                       GetFontOffset(), SW_HIDE, true);
         page->Create(page->TemplateId(), hwnd_);
     }
-    // The warning box joins with WarningMsgDlg.
+    warningBox_.Create(hwnd_);
     MovePages();
 }
 
@@ -331,6 +331,7 @@ bool CMainDlg::OnPaint()
         startState_ = 2;
         if (options_.startHidden) HideToTray();
         else ShowPage(0);
+        Invalidate(false);   // the paint after showing makes the window ready
         break;
     default:
         startState_ = -1;
@@ -341,6 +342,9 @@ bool CMainDlg::OnPaint()
 
 bool CMainDlg::OnCommand(int id, int code)
 {
+    if (topZone_.OnGadgetCommand(id, code, selectedGpu_, CurrentProfile(), settings::kCompany,
+                                 settings::kApp))
+        return true;
     // Menu items of the GPU menu arrive without a control.
     if (code == 0 && id >= kFirstGpuCommand && id < kFirstGpuCommand + kMaxGpuMenuItems) {
         OnGpuChosen(id - kFirstGpuCommand);
@@ -501,9 +505,9 @@ void CMainDlg::SaveProfile(int n)
     if (profiles_) profiles_->SaveProfile(n);
 }
 
-void CMainDlg::SetGadgetReading(int, int)
+void CMainDlg::SetGadgetReading(int k, int reading)
 {
-    // The gadgets come with CGadget.
+    topZone_.Gadget(k).SetReading(reading);
 }
 
 bool CMainDlg::ShowPicture(const std::wstring& path)

@@ -52,6 +52,9 @@ constexpr unsigned kTrayMessage = 2048;          // tray callback; "show yoursel
 constexpr unsigned kBusyUnitMessage = 2049;      // clock-offset worker begin/end
 constexpr unsigned kBusyPeriodMessage = 2050;    // four 16-bit words
 constexpr unsigned kWaitBoxMessage = 2051;       // commands to the wait box
+// Posted to itself after a busy begin (WM_APP + 1): when by then no busy
+// unit and no save to flash runs, the work was synchronous and has ended.
+constexpr unsigned kBusyCheckMessage = 0x8001;
 
 constexpr long kShowRequestParam = 0x10202;      // 2048 from a second copy or the scanner
 constexpr long kBusyUnitBeginParam = 0x10001;

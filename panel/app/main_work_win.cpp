@@ -10,6 +10,9 @@
 #include "fan_modes.h"
 #include "frame_rate.h"
 #include "gpu_table.h"
+#include "gadget_choices.h"
+#include "health_watch.h"
+#include "fans.h"
 #include "lighting_modes.h"
 #include "main_ids.h"
 #include "readings_refresh.h"
@@ -85,7 +88,7 @@ bool CMainDlg::OnTimer(UINT_PTR id)
         lighting_->ApplyAllGpus(false);
         return true;
     case kHealthTimer:
-        // The health watch comes with its own class.
+        CheckGpuHealth(warningBox_, settings::kCompany, settings::kApp);
         return true;
     case kDynamicLightTimer:
         lighting_->DynamicLightTick(*bridge_);
@@ -104,8 +107,12 @@ void CMainDlg::RefreshReadings()
     options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
     options.boostMode = settings::IsBoostModeOn(settings::kCompany, settings::kApp);
     options.fansSwapped = pages_.fan && pages_.fan->FansSwapped();
-    readings::RefreshReadingValues(selectedGpu_, options, readings_);
-    // The gadgets take their values here once CGadget lands.
+    int32_t values[readings::kCount] = {};
+    for (int i = 0; i < readings::kCount; ++i) values[i] = readings_[i];
+    readings::RefreshReadingValues(selectedGpu_, options, values);
+    for (int i = 0; i < readings::kCount; ++i) readings_[i] = values[i];
+    topZone_.ShowReadings(readings_, frameRateMode_, GetFanSpeedNvAPI(selectedGpu_, 1, 10) > 2,
+                          fahrenheit_);
 }
 
 void CMainDlg::ApplyFans(bool apply)
@@ -144,7 +151,8 @@ void CMainDlg::RestoreAll(bool quitting)
         overclock->ApplyOverclockSettings();
     }
     if (quitting) return;
-    // Gadgets back to their defaults come with CGadget.
+    gadget::WriteDefaultGadgetChoices(selectedGpu_, settings::kCompany, settings::kApp);
+    topZone_.RestoreChoices(selectedGpu_, settings::kCompany, settings::kApp);
     if (profiles_) {
         profiles_->RestoreDefaultPhoto();
         profiles_->SaveProfile(profiles_->CurrentProfile());

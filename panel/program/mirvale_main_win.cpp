@@ -19,6 +19,7 @@
 #include "skin_fonts.h"
 #include "skin_image.h"
 #include "status_dlg.h"
+#include "wait_box_dlg.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
@@ -52,6 +53,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     RegisterSkinFonts(paths.uiFolder);
 
     {
+        // The wait box shown while settings are written; the main window
+        // configures and drives it.
+        WaitBoxDlg waitBox;
+        waitBox.Create();
+
         SettingDlg setting;
         OCDlg overclock;
         FanDlg fan;
@@ -70,7 +76,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
         start.startHidden = options.startHidden;
         start.selectedGpu = options.gpuIndex;
         CMainDlg main(pages, start);
-        // The wait box joins here with WaitBoxDlg (main.SetWaitBox).
+        main.SetWaitBox(waitBox.GetSafeHwnd());
         CCDlg::Placement reference;
         reference.width = 1920;
         reference.height = 1080;

@@ -1,11 +1,12 @@
 // Save to flash on its worker: the eight single-byte writes, the waits, and
-// the busy-end notice only after the eighth.
+// the busy-end notice at its end, whether it worked, failed or was refused.
 #include "fake_hardware.h"
 #include "flash_save.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace lighting {
 namespace {
@@ -43,7 +44,7 @@ TEST(LightingFlashSave, EightWritesThenTheNotice)
     EXPECT_EQ(saver.SavingGpu(), -1);
 }
 
-TEST(LightingFlashSave, FailedFifthWritePostsNothing)
+TEST(LightingFlashSave, FailedFifthWriteStillEndsTheBusyPeriod)
 {
     FakeHardware hw;
     hw.AddCurrentController(0, 2506);
@@ -53,14 +54,44 @@ TEST(LightingFlashSave, FailedFifthWritePostsNothing)
     FlashSaver saver(hw, Notify, CountSleep);
     ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
     EXPECT_EQ(saver.Wait(), 1);
-    EXPECT_EQ(g_notified, 0);
+    EXPECT_EQ(g_notified, 1) << "the panel waits for this notice to enable itself";
     EXPECT_EQ(hw.log.size(), 5u);
     EXPECT_EQ(g_sleptMs, 4 * 220);   // no wait after the failed write
     // A later save runs again.
     hw.failAt = -1;
     ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
     EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(g_notified, 2);
+}
+
+std::atomic<bool> g_holding{false};
+std::atomic<bool> g_letGo{false};
+void HoldFirstSleep(int)
+{
+    g_holding = true;
+    while (!g_letGo) std::this_thread::yield();
+}
+
+TEST(LightingFlashSave, RefusedSecondSaveEndsItsBusyPeriodAtOnce)
+{
+    FakeHardware hw;
+    hw.AddCurrentController(0, 2506);
+    hw.AddCurrentController(1, 2506);
+    hw.gpuCount = 2;
+    g_notified = 0;
+    g_holding = false;
+    g_letGo = false;
+    int first = 0, second = 0;
+    FlashSaver saver(hw, Notify, HoldFirstSleep);
+    ASSERT_TRUE(saver.SaveToFlash(0, &first));
+    while (!g_holding) std::this_thread::yield();
+    EXPECT_FALSE(saver.SaveToFlash(1, &second));
     EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(g_window, &second);
+    g_letGo = true;
+    EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(g_notified, 2);
+    EXPECT_EQ(g_window, &first);
 }
 
 } // namespace

@@ -328,13 +328,13 @@ TEST(LightingVirtualCardSave, EightWritesThenBusyEnd)
     EXPECT_EQ(g_notices, 1);
     EXPECT_EQ(g_noticeWindow, &window);
 
-    // The fifth write fails: the worker ends and posts nothing.
+    // The fifth write fails: the worker ends and still ends the busy period.
     Set("fault.i2c.nth", 5);
     Mark();
     ASSERT_TRUE(saver.SaveToFlash(0, &window));
     EXPECT_EQ(saver.Wait(), 1);
     EXPECT_EQ(Transfers().size(), 5u);
-    EXPECT_EQ(g_notices, 1);
+    EXPECT_EQ(g_notices, 2);
     EXPECT_EQ(Get("gpu0.led.saves"), "1");
 }
 
