@@ -45,6 +45,21 @@ public:
     // The "ToolTips" setting changed: the main window and its pages apply it.
     virtual void ApplyTooltipSetting() = 0;
 
+    // What the settings page changes in the main window; each does nothing
+    // until the main window carries the feature.
+    // The readings refresh runs every seconds (1..99) from now on.
+    virtual void SetRefreshInterval(int /*seconds*/) {}
+    // "MeterMode", "BaseMode" or "BoostMode" changed: read them again.
+    virtual void ReloadMeterMode() {}
+    // "TemperatureUnit" changed: the gadgets and every page built so far
+    // (PanelPage::OnTemperatureUnitChanged) show the new unit.
+    virtual void TemperatureUnitChanged() {}
+    // The main window's picture: a new one chosen by the user, or the default.
+    virtual void ChoosePicture() {}
+    virtual void ResetPicture() {}
+    // Gadget k (1..8) offers its choice of reading.
+    virtual void ChooseGadgetReading(int /*k*/) {}
+
     // The lighting layer and the profile operations, owned by the main window.
     virtual lighting::Controller& LightingController() = 0;
     virtual lighting::LightingModes& Lighting() = 0;

@@ -37,6 +37,9 @@ public:
     // Once, after the main window has applied everything at start.
     // Settings: ApplyDesktopPanelSetting.
     virtual void OnPanelStarted() {}
+    // The temperature unit changed (Host()->IsFahrenheit()): pages that show
+    // temperatures show them in the new unit.
+    virtual void OnTemperatureUnitChanged() {}
 
 protected:
     // The main window's operations; null only before SetHost.
