@@ -50,10 +50,9 @@ std::map<std::wstring, std::wstring> StoreState(int k)
         {L"FanCrvPt3", CurvePointText(70 + k, 80)},
         {L"Fan2CrvPt1", CurvePointText(35, 25 + k)},
         {L"LedCtrlMode", k == 1 ? L"1" : L"9"},
-        {L"LedCtrlColor", L"1671193" + s},
-        {L"LedCtrlCycleSpeed", s},
-        {L"LedCtrlDualAmountD", L"1" + s},
     };
+    for (int i = 1; i < ProfileLightingKeyCount(); ++i)
+        values[ProfileLightingKey(i)] = std::to_wstring(100 * k + i);
     for (int g = 1; g <= 8; ++g)
         values[GadgetName(g)] = std::to_wstring((g + k) % kReadingCount);
     return values;
@@ -115,9 +114,11 @@ TEST(ProfileRoundTrip, EveryClockGeneration)
         Rig rig(generation.scenario);
         SetCard(0, 1);
         SetStore(rig, 0, StoreState(1));
+        rig.SetValue(0, L"LedCtrlRainbowSpeed", L"3");   // not part of a profile
         rig.host.linked = true;
         const std::map<std::string, int> card = ReadCard(0);
         rig.profiles.SaveProfile(3);
+        EXPECT_EQ(rig.Value(0, L"UserMode3LedCtrlRainbowSpeed"), L"<missing>");
 
         EXPECT_EQ(rig.Value(0, L"UserModeActive"), L"3");
         for (const std::wstring& name : generation.written)
@@ -203,7 +204,7 @@ TEST(ProfileApply, NeverSavedProfileAppliesTheDefaults)
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(rig.Value(0, L"FanCrvPt" + std::to_wstring(i)), L"0300004000") << "the fan page's stand-in";
     EXPECT_EQ(rig.Value(0, L"LedCtrlMode"), L"5") << "effect engine: colour cycle";
-    EXPECT_EQ(rig.Value(0, L"LedCtrlColor"), StoreState(1).at(L"LedCtrlColor")) << "other lighting values stay";
+    EXPECT_EQ(rig.Value(0, L"LedCtrlColor"), L"101") << "other lighting values stay";
     EXPECT_EQ(rig.Value(0, L"Linked"), L"0");
 }
 
@@ -359,6 +360,7 @@ TEST(ProfileApply, OrderOfCallsOnTheVfCurve)
         "LoadFanSettings",
         "driver: gpu0 SetFanCoolersControl cooler=2 duty=70 manual=1",
         "driver: gpu0 SetFanCoolersControl cooler=1 duty=0 manual=0",
+        "lighting: gpu0 I2C writes to 0x92",
         "driver: gpu0 SetVoltageBoost percent=30",
         "driver: gpu0 SetPowerPoliciesStatus policy=0 target_pcm=110000",
         "driver: gpu0 SetThermalPoliciesStatus policy=1 target_q8=22016 priority=0",

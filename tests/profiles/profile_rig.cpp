@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 
 namespace profiles::test {
 
@@ -46,12 +48,20 @@ void RecordingHost::Note(const std::string& what)
     record.push_back(what);
 }
 
-std::vector<std::string> RecordingHost::RecordFrom(const std::string& prefix) const
+void RecordingHost::NoteOnce(const std::string& what)
 {
-    for (size_t i = 0; i < record.size(); ++i)
-        if (record[i].rfind(prefix, 0) == 0)
-            return std::vector<std::string>(record.begin() + long(i), record.end());
-    return {};
+    Flush();
+    if (record.empty() || record.back() != what)
+        record.push_back(what);
+}
+
+bool RecordingLightingHardware::I2CWrite(int gpu, uint8_t device, uint8_t reg, const uint8_t* data,
+                                         uint8_t length)
+{
+    char line[48];
+    std::snprintf(line, sizeof line, "lighting: gpu%d I2C writes to 0x%02X", gpu, device);
+    host_.NoteOnce(line);
+    return NvLightingHardware::I2CWrite(gpu, device, reg, data, length);
 }
 
 void RecordingHost::PostBusyBegin() { Note("PostBusyBegin"); }

@@ -41,8 +41,6 @@ public:
 
     // Driver calls made since the last note, appended to the record.
     void Flush();
-    // The record from the first entry that starts with prefix.
-    std::vector<std::string> RecordFrom(const std::string& prefix) const;
 
     int SelectedGpu() const override { return selected; }
     bool BusyPeriodRuns() const override { return busy; }
@@ -63,9 +61,23 @@ public:
 
     bool IsLinkedChecked() const override { return linked; }
 
+    // A note, unless it repeats the last entry of the record.
+    void NoteOnce(const std::string& what);
+
 private:
     void Note(const std::string& what);
     size_t seenCalls_ = 0;
+};
+
+// The virtual card's lighting seam, noting in the host's record where the
+// lighting writes fall among the other calls.
+class RecordingLightingHardware : public lighting::NvLightingHardware {
+public:
+    explicit RecordingLightingHardware(RecordingHost& host) : host_(host) {}
+    bool I2CWrite(int gpu, uint8_t device, uint8_t reg, const uint8_t* data, uint8_t length) override;
+
+private:
+    RecordingHost& host_;
 };
 
 // Everything a profile test needs, on a machine loaded with one scenario.
@@ -76,7 +88,7 @@ public:
     RegistrySandbox box;
     StoreNames names;
     RecordingHost host;
-    lighting::NvLightingHardware hw;
+    RecordingLightingHardware hw{host};
     lighting::Controller controller{hw};
     RegistryGpuValueStore ledStore;
     lighting::LightingModes lighting;
