@@ -52,10 +52,14 @@ bool ProcessAlive(DWORD pid)
 DWORD WINAPI ScanThread(void* parameter)
 {
     Job& job = *static_cast<Job*>(parameter);
-    uint32_t duration = 0;
+    uint32_t duration = 0, finalDelay = 0, finalCallback = 1;
     {
         MachineLock lock;
-        if (lock.ok()) duration = lock.state().scanDurationMs;
+        if (lock.ok()) {
+            duration = lock.state().scanDurationMs;
+            finalDelay = lock.state().scanFinalDelayMs;
+            finalCallback = lock.state().scanFinalCallback;
+        }
     }
     DWORD tick = DWORD(std::clamp<uint32_t>(duration / 100, 5, 250));
     DWORD start = GetTickCount();
@@ -70,6 +74,8 @@ DWORD WINAPI ScanThread(void* parameter)
         Report(job, 0, uint8_t(progress), 0, 0);
         if (progress < 100) Sleep(tick);
     }
+    // A driver may report 100 % a while before it sends the result.
+    for (DWORD waited = 0; !job.stop && waited < finalDelay; waited += tick) Sleep(tick);
     int32_t gain = 0, memoryGain = 0;
     bool stopped = job.stop;
     {
@@ -89,8 +95,9 @@ DWORD WINAPI ScanThread(void* parameter)
             g.scan.running = 0;
         }
     }
-    if (stopped) Report(job, 2, 0, 0, 0);
-    else Report(job, 1, 0, memoryGain, gain);
+    // scan.final_callback = 0: a driver that never reports the end of its scan.
+    if (finalCallback && stopped) Report(job, 2, 0, 0, 0);
+    else if (finalCallback) Report(job, 1, 0, memoryGain, gain);
     job.done = true;
     // The thread holds its own reference to the DLL, so an unload while it
     // runs cannot pull the code from under it.

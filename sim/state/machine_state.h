@@ -15,7 +15,7 @@
 namespace vgpu {
 
 constexpr uint32_t kStateMagic = 0x55504756;   // "VGPU"
-constexpr uint32_t kStateLayout = 4;           // bump on any change below
+constexpr uint32_t kStateLayout = 5;           // bump on any change below
 
 constexpr int kMaxGpus = 4;
 constexpr int kMaxFans = 3;
@@ -249,6 +249,8 @@ struct State {
     char driverBranch[64];
     DriverVersions versions;
     uint32_t scanDurationMs;
+    uint32_t scanFinalDelayMs;  // from the progress report of 100 to the final callback
+    uint32_t scanFinalCallback; // 0: the scan ends without its final callback
     // Frame-rate limit of the global DRS profile
     uint32_t frlPresent, frlValue;
     // Time

@@ -334,6 +334,8 @@ void VisitMachine(Visitor& v, State& s)
         v.U32("driver.ver.vf_status", d.vfStatus);
     }
     v.U32("scan.ms", s.scanDurationMs);
+    v.U32("scan.final_delay_ms", s.scanFinalDelayMs);
+    v.U32("scan.final_callback", s.scanFinalCallback);
     v.U32("drs.frl.present", s.frlPresent);
     v.U32("drs.frl.value", s.frlValue);
     v.U32("time.running", s.timeRunning);
@@ -692,6 +694,7 @@ void ResetState(State& s)
     std::strcpy(s.driverBranch, "r530_00");
     s.versions = DriverVersions{3, 2, 3, 4, 2, 2, 2, 3, 2, 3, 3};
     s.scanDurationMs = 20000;
+    s.scanFinalCallback = 1;
     s.randomState = 0x2545F491u;
     for (int g = 0; g < kMaxGpus; ++g) i2c::Reset(s.i2cBlocks[g]);
     fvsdk::Reset(s.fvsdkBlock);

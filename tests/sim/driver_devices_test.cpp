@@ -178,5 +178,37 @@ TEST_F(Devices, StoppedScanEndsWithoutGains)
     EXPECT_EQ(Get("gpu0.vf.p0.offset_khz"), "0");
 }
 
+TEST_F(Devices, ScanHooksDelayOrWithholdTheFinalCallback)
+{
+    Start();
+    Set("scan.ms", "100");
+    Set("scan.final_delay_ms", "1500");
+    lastKind = -1;
+    lastProgress = -1;
+    auto reg = Record(152, 1);
+    Wr64(reg.data(), 80, reinterpret_cast<uintptr_t>(&OnScan));
+    ASSERT_EQ(Call(0x1CB41116, reg), 0);
+    auto control = Record(68, 1);
+    ASSERT_EQ(Call(0xBC4AEE25, control), 0);
+    for (int i = 0; i < 500 && lastProgress != 100; ++i) Sleep(10);
+    ASSERT_EQ(lastProgress, 100);
+    Sleep(500);
+    EXPECT_EQ(lastKind, 0) << "100 % is reported well before the result";
+    for (int i = 0; i < 500 && lastKind != 1; ++i) Sleep(10);
+    EXPECT_EQ(lastKind, 1);
+
+    // A driver that never sends its final callback, even after a stop.
+    Set("scan.ms", "60000");
+    Set("scan.final_callback", "0");
+    lastKind = -1;
+    ASSERT_EQ(Call(0xBC4AEE25, control), 0);
+    ASSERT_EQ(Call(0xC28B73DE, control), 0);
+    for (int i = 0; i < 200 && Get("gpu0.scan.running") != "0"; ++i) Sleep(10);
+    EXPECT_EQ(Get("gpu0.scan.running"), "0");
+    Sleep(300);
+    EXPECT_NE(lastKind, 2);
+    EXPECT_NE(lastKind, 1);
+}
+
 } // namespace
 } // namespace simtest
