@@ -1,10 +1,12 @@
 // Test helper: prints the texts of a visible top-level window and of every
 // control in it, so a script can read what a dialog says.
-//   window_text TITLE   prints "<class>|<text>" per window, the window first;
+//   window_text TITLE   prints "<class>|<text>" per window, the window first
+//                       (a progress bar's text is its position);
 //                       exit code 1 when no visible window has that title.
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -33,6 +35,12 @@ void Print(HWND hwnd)
     wchar_t text[2048] = {};
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &ignored);
+    // A progress bar has no text: its position stands in for it.
+    if (wcscmp(cls, L"msctls_progress32") == 0) {
+        DWORD_PTR position = 0;
+        SendMessageTimeoutW(hwnd, 0x0408 /* PBM_GETPOS */, 0, 0, SMTO_ABORTIFHUNG, 2000, &position);
+        std::swprintf(text, 2048, L"%u", static_cast<unsigned>(position));
+    }
     std::wstring line = std::wstring(cls) + L"|" + text;
     int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(bytes > 0 ? bytes : 1, '\0');
