@@ -1,12 +1,77 @@
-// OCDlg: clock offsets, voltage boost, power and temperature targets, frame-rate limit (template 132).
+// OCDlg: the overclock page (template 132). Graphics and memory clock
+// offsets, voltage, frame-rate limit, power and temperature targets with
+// Linked and Prioritize, Save, Reset and the scan button. Moving a slider
+// changes only what the page shows; Save and Reset send it to the selected
+// GPU. The values themselves live in ocpage::PageState (oc_model.h).
 #pragma once
 
+#include "button_ctrl.h"
+#include "oc_model.h"
 #include "panel_page.h"
+#include "slider_control2.h"
+#include "tooltip.h"
+#include "transparent_static2.h"
+#include "win_owners.h"
 
 class OCDlg : public OverclockPage {
 public:
-    OCDlg() : OverclockPage() {}
+    // Controls; the sliders follow ocpage::Quantity from kFirstSlider.
+    static constexpr int kFirstSlider = 12395;       // 12395..12400
+    static constexpr int kFirstValueText = 12401;    // 12401..12406, same order
+    static constexpr int kFirstUnitText = 12407;     // 12407..12412, same order
+    static constexpr int kSave = 12416;
+    static constexpr int kReset = 12417;
+    static constexpr int kLinked = 12418;
+    static constexpr int kPrioritize = 12419;
+    static constexpr int kScan = 12420;
+
+    OCDlg() = default;
+
+    // Reloads every control from the selected GPU.
+    void RefreshOverclockPage();
+    // OverclockPage: Restore All's two steps, and the profile's question.
+    void ResetToDefaults() override;
+    void ApplyOverclockSettings() override;
+    bool IsLinkedChecked() const override { return linked_.IsChecked(); }
+
+    // PanelPage hooks.
+    void OnGpuChanged() override { RefreshOverclockPage(); }
+    void OnBusyEnded() override { RefreshOverclockPage(); }
+    void SetupTooltips() override;
+    void SetTooltipRelay(bool relay) override { tooltipRelay_ = relay; }
 
 protected:
     bool OnInitDialog() override;
+    bool OnClicked(int id) override;
+    bool OnScroll(int id, int code, bool vertical) override;
+    bool OnShowWindow(bool show, int status) override;
+    bool PreTranslateMessage(MSG* msg) override;
+
+private:
+    void CreateControls();
+    void Save();
+    void StartScanner();
+    // The page state from the controls, and back.
+    void ReadControls();
+    void ShowState();
+    // Applies and says how many clock-offset workers run; without any, the
+    // busy period is completed here.
+    int Apply();
+
+    ocpage::PageState state_ = ocpage::InitialPageState();
+    skin::Font buttonFont_;
+    skin::Font textFont_;
+    CSliderControl2 sliders_[ocpage::kQuantityCount];
+    CTransparentStatic2 labels_[ocpage::kQuantityCount];
+    CTransparentStatic2 units_[ocpage::kQuantityCount];
+    CTransparentStatic2 values_[ocpage::kQuantityCount];
+    CTransparentStatic2 linkedLabel_;
+    CTransparentStatic2 prioritizeLabel_;
+    CCButton scan_;
+    CButtonCtrl save_;
+    CButtonCtrl reset_;
+    CButtonCtrl linked_;
+    CButtonCtrl prioritize_;
+    skin::ToolTip tooltip_;
+    bool tooltipRelay_ = true;
 };
