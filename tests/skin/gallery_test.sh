@@ -85,6 +85,16 @@ for shrink in 1920 1280; do
   normal=$(shot normal)
   no_key_colour "$normal"
 
+  # Small tiles: the number tile at its picture's size; the label over the
+  # swatch shows the disc behind its text (below the glyphs), the page beside it.
+  expect_size smalltile 112 36
+  read -r l t r b <<<"$(rect swatchbig)"
+  read -r cr cg cb <<<"$(rgb "$normal" $(((l + r) / 2)) $((t + $(scaled 33))))"
+  [ "$cb" -gt 200 ] && [ "$cr" -lt 80 ] || fail "the label over the swatch shows $cr $cg $cb, not the disc"
+  read -r l t r b <<<"$(rect overlabel)"
+  read -r cr cg cb <<<"$(rgb "$normal" $((l + 2)) $((b - 2)))"
+  [ "$cb" -lt 100 ] || fail "the label beside the swatch shows $cr $cg $cb, not the page"
+
   # Sliders: fill colour from the minimum to the thumb, rest colour after it
   # (a vertical slider has its minimum on top).
   read -r l t r b <<<"$(rect sliderh)"

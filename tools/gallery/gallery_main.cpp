@@ -16,17 +16,6 @@ const wchar_t* const kPageCaptions[6] = {L"SETTING", L"OVER CLOCKER", L"FAN DUTY
                                          L"LIGHTING", L"STATUS", L"Information"};
 const wchar_t* const kProfileCaptions[5] = {L"GAME MODE", L"Silent Mode", L"OC Mode",
                                             L"Profile 01", L"Profile 02"};
-// Four sample readings for the tiles: icon key, name, unit, value.
-struct Reading {
-    int icon;   // also the reading's number in the text file's "Label%02d"
-    const wchar_t* name;
-    const wchar_t* unit;
-    int value;
-} const kReadings[4] = {{1, L"GPU CLK", L"MHz", 1177},
-                        {7, L"GPU TEMPERATURE", L"'C", 26},
-                        {8, L"CORE VOLTAGE", L"mV", 1212},
-                        {9, L"POWER USAGE", L"%", 115}};
-
 } // namespace
 
 GalleryMain::GalleryMain(std::wstring galleryLayout, std::wstring mapFile, bool plots)
@@ -43,8 +32,6 @@ bool GalleryMain::OnInitDialog()
     const wchar_t* ui = GetSkinPaths().uiFolder.c_str();
     buttonFont_ = CreateSkinFont(kSkinFaceTitle, skin::ScaleFont(25, s, offset));
     nameFont_ = CreateSkinFont(kSkinFaceTitle, skin::ScaleFont(36, s, offset));
-    tileValueFont_ = CreateSkinFont(kSkinFaceValue, skin::ScaleFont(100, s, offset));
-    tileLabelFont_ = CreateSkinFont(kSkinFaceTitle, skin::ScaleFont(36, s, offset));
 
     minimize_.CreateFromSkin(L"", hwnd_, 12313, nullptr, L"Button", L"Minimize", ui, s, 0);
     logo_.CreateFromSkin(L"", hwnd_, 12314, nullptr, L"Button", L"Logo", ui, s, 0);
@@ -71,15 +58,14 @@ bool GalleryMain::OnInitDialog()
                             L"TextGPUName", nameFont_.Get(), s, RGB(255, 255, 255));
     photo_.CreateFromSkin(L"TEST PHOTO", hwnd_, 12347, nullptr, L"Photo", L"Photo", ui, s, 1, 0, 1);
 
-    // Gadget tiles drawn into the background, as the gadgets will look.
-    tile_ = LoadSkinImage(ReadSkinImagePath(L"Gadget", L"GadgetBK"), s);
+    // The top zone's first four gadgets with their default readings and demo values.
+    const int readings[4] = {0, 6, 7, 8};
+    const int values[4] = {1177, 26, 1212, 115};
     for (int i = 0; i < 4; ++i) {
-        wchar_t key[32];
-        swprintf(key, 32, L"Gadget%d", i + 1);
-        const RECT at = ReadSkinPoint(L"Gadget", key, s);
-        tilePositions_[i] = POINT{at.left, at.top};
-        swprintf(key, 32, L"Gadget%dIcon", kReadings[i].icon);
-        tileIcons_[i] = LoadSkinImage(ReadSkinImagePath(L"Gadget", key), s);
+        wchar_t key[16];
+        swprintf(key, 16, L"Gadget%d", i + 1);
+        gadgets_[i].CreateFromSkin(hwnd_, 12337 + i, nullptr, L"Gadget", key, ui, s, offset,
+                                   readings[i], values[i]);
     }
 
     int x = 0, y = 0;
@@ -95,47 +81,6 @@ bool GalleryMain::OnInitDialog()
                    at, GetMargin(), GetShrink(), GetFontOffset(), SW_SHOWNA, true);
     page_->Create(139, hwnd_);
     MovePage();
-    return true;
-}
-
-void GalleryMain::PaintTiles(HDC dc) const
-{
-    if (!tile_) return;
-    const double s = GetScale();
-    for (int i = 0; i < 4; ++i) {
-        const int x = tilePositions_[i].x, y = tilePositions_[i].y;
-        DrawSkinImage(dc, tile_, RECT{x, y, x + tile_.width, y + tile_.height});
-        const int ix = x + skin::ScaleCoord(31, s), iy = y + skin::ScaleCoord(5, s);
-        DrawSkinImage(dc, tileIcons_[i],
-                      RECT{ix, iy, ix + tileIcons_[i].width, iy + tileIcons_[i].height});
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(255, 255, 255));
-        auto box = [&](int l, int t, int r, int b) {
-            return RECT{x + skin::ScaleCoord(l, s), y + skin::ScaleCoord(t, s),
-                        x + skin::ScaleCoord(r, s), y + skin::ScaleCoord(b, s)};
-        };
-        {
-            skin::Selection font(dc, tileLabelFont_.Get());
-            RECT unit = box(262, 98, 330, 124), label = box(84, 7, 309, 27);
-            DrawTextW(dc, kReadings[i].unit, -1, &unit, 0x100);
-            wchar_t key[16];
-            swprintf(key, 16, L"Label%02d", kReadings[i].icon);
-            const std::wstring name = ReadSkinText(L"Gadget", key, kReadings[i].name);
-            DrawTextW(dc, name.empty() ? kReadings[i].name : name.c_str(), -1, &label, 0x100);
-        }
-        skin::Selection font(dc, tileValueFont_.Get());
-        wchar_t value[16];
-        swprintf(value, 16, L"%d", kReadings[i].value);
-        RECT valueBox = box(84, 45, 241, 125);
-        DrawTextW(dc, value, -1, &valueBox, 0x121);
-    }
-}
-
-bool GalleryMain::OnPaint()
-{
-    CCDlg::OnPaint();
-    skin::WindowDc dc(hwnd_);
-    PaintTiles(dc.Get());
     return true;
 }
 

@@ -57,6 +57,15 @@ bool GalleryPage::OnInitDialog()
     frame_.CreateFromSkin(L"", hwnd_, kFrame, layout, L"Gallery", L"Frame", ui, s, 1, 0, 0);
     photo_.CreateFromSkin(L"", hwnd_, kPhoto, layout, L"Gallery", L"Photo", ui, s, 1, 0, 1);
 
+    smallTile_.CreateFromSkin(hwnd_, kSmallTile, layout, L"Gallery", L"SmallTile", ui, s,
+                              GetFontOffset(), CSmallCtrl::kNumber, 70);
+    swatch_.CreateFromSkin(hwnd_, kSwatch, layout, L"Gallery", L"Swatch", ui, s, GetFontOffset(),
+                           CSmallCtrl::kSwatch, 0x2E26E3);   // the brand red as a colour word
+    swatchBig_.CreateFromSkin(hwnd_, kSwatchBig, layout, L"Gallery", L"SwatchBig", ui, s,
+                              GetFontOffset(), CSmallCtrl::kSwatch, 0xFFB81F);
+    overLabel_.CreateFromSkin(L"RGB", 1, hwnd_, kOverLabel, layout, L"Gallery", L"OverLabel",
+                              buttonFont_.Get(), s, RGB(255, 255, 255));
+
     ShowPositions();
     if (!mapFile_.empty()) SetTimer(hwnd_, kMapTimer, 300, nullptr);
     return true;
@@ -112,6 +121,10 @@ void GalleryPage::WriteMap() const
         {"check", check_.GetSafeHwnd()},
         {"frame", frame_.GetSafeHwnd()},
         {"photo", photo_.GetSafeHwnd()},
+        {"smalltile", smallTile_.GetSafeHwnd()},
+        {"swatch", swatch_.GetSafeHwnd()},
+        {"swatchbig", swatchBig_.GetSafeHwnd()},
+        {"overlabel", overLabel_.GetSafeHwnd()},
         {"main", GetWindow(hwnd_, GW_OWNER)},
     };
     const std::wstring temp = mapFile_ + L".part";

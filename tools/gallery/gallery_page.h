@@ -1,10 +1,11 @@
-// The gallery page: one skinned control of each kind.
+// The gallery page: one skinned control of each kind, and a label over a tile.
 #pragma once
 
 #include "button_ctrl.h"
 #include "ccdlg.h"
 #include "control_static.h"
 #include "slider_control2.h"
+#include "small_ctrl.h"
 #include "transparent_static2.h"
 
 #include <string>
@@ -17,6 +18,7 @@ public:
         kCounter = 1020, kPosition, kCheckLabel,
         kCheck = 1030,
         kFrame = 1040, kPhoto,
+        kSmallTile = 1050, kSwatch, kSwatchBig, kOverLabel,
     };
 
     // layoutFile: where the controls' keys are; mapFile (may be empty):
@@ -44,5 +46,7 @@ private:
     CTransparentStatic2 counter_, position_, checkLabel_;
     skin::ButtonControl check_;
     CControlStatic frame_, photo_;
+    CSmallCtrl smallTile_, swatch_, swatchBig_;
+    CTransparentStatic2 overLabel_;   // a label over a tile shows the tile
     int clicks_ = 0;
 };

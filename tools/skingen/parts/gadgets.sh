@@ -46,3 +46,6 @@ convert -size 40x36 xc:none -fill none -stroke "$TEXT" -strokewidth 2 \
   -draw "roundrectangle 17,5 24,24 3,3" -draw "circle 20,27 20,21" \
   -stroke none -fill "$A" -draw "circle 20,27 20,23" -draw "rectangle 19,12 21,26" \
   -strip "PNG32:$out/small-icon-01.png"                                                    # small thermometer
+
+# Colour swatch tile (44 x 44): the disc (radius 20) covers most of it.
+face 44 44 8 "$PANEL" "$LINE" "$out/led-swatch_bg.png"
