@@ -83,6 +83,7 @@ void CGadget::RebuildPicture()
 {
     picture_.Reset();
     if (!hwnd_) return;
+    UpdateText();
     skin::WindowDc reference(hwnd_);
     if (!picture_.Create(reference.Get(), client_.right, client_.bottom)) return;
     HDC dc = picture_.Get();
@@ -118,8 +119,19 @@ void CGadget::SetValue(int value)
 {
     if (value == value_) return;
     value_ = value;
+    UpdateText();
     Invalidate(true);
     skin::NotifySiblingsAbove(hwnd_);
+}
+
+void CGadget::UpdateText() const
+{
+    if (!hwnd_) return;
+    wchar_t text[128];
+    swprintf(text, 128, L"%ls: %d %ls", names_[reading_].c_str(),
+             gadget::DisplayedValue(reading_, value_, fahrenheit_),
+             gadget::UnitText(reading_, fahrenheit_));
+    SetWindowTextW(hwnd_, text);
 }
 
 int CGadget::SetReading(int index)

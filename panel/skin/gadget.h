@@ -4,7 +4,9 @@
 // (WM_COMMAND, code kReadingChosen) so that the choice is stored.
 //
 // The tile keeps a picture of itself without the value (background, icon,
-// unit, name), so a new value every second only draws the digits.
+// unit, name), so a new value every second only draws the digits. Its
+// window text says what it shows ("GPU TEMPERATURE: 79 'F") for screen
+// readers and tests.
 #pragma once
 
 #include "gadget_readings.h"
@@ -63,6 +65,7 @@ protected:
 
 private:
     void DrawTile(HDC dc) const;   // picture and value, key colour transparent
+    void UpdateText() const;
 
     double scale_ = 1.0;
     RECT client_{};

@@ -233,7 +233,13 @@ TEST(GadgetTile, TemperatureInFahrenheitShowsTheConvertedValue)
     EXPECT_FALSE(SameIn(f, c79, size.right, unit)) << "the unit is 'F";
     EXPECT_FALSE(SameIn(f, c26, size.right, value));
 
+    wchar_t text[64] = {};
+    GetWindowTextW(fahrenheit.GetSafeHwnd(), text, 64);
+    EXPECT_STREQ(text, L"HOT SPOT: 79 'F") << "what the tile says it shows";
+
     fahrenheit.SetFahrenheit(false);
+    GetWindowTextW(fahrenheit.GetSafeHwnd(), text, 64);
+    EXPECT_STREQ(text, L"HOT SPOT: 26 'C");
     EXPECT_TRUE(SameIn(Print(fahrenheit.GetSafeHwnd()), c26, size.right, RECT{0, 0, size.right, size.bottom}));
     // Other readings keep their numbers.
     fahrenheit.SetReading(12);
