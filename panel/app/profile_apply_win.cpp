@@ -23,10 +23,8 @@ namespace {
 void WriteFanSettings(const GpuValues& values, int n, ProfileFanPage& fanPage)
 {
     const int gpu = values.Gpu();
-    const int fanCount = GetFanSpeedModeNvAPI(gpu, 0, 10);
-    for (int c = 0; c < kFanColumnCount; ++c) {
-        if (c > 0 && fanCount <= c)
-            break;
+    const int columns = FanColumnsPresent(GetFanSpeedModeNvAPI(gpu, 0, 10));
+    for (int c = 0; c < columns; ++c) {
         const FanColumn& column = kFanColumns[c];
         if (!values.Copy(ProfileValueName(n, column.modeName), column.modeName))
             values.WriteText(column.modeName, L"0");

@@ -66,10 +66,8 @@ void SaveVoltageAndTargets(const GpuValues& values, int n, bool linked)
 void SaveFixedDuties(const GpuValues& values, int n)
 {
     const int gpu = values.Gpu();
-    const int fanCount = GetFanSpeedModeNvAPI(gpu, 0, 10);
-    for (int c = 0; c < kFanColumnCount; ++c) {
-        if (c > 0 && fanCount <= c)
-            break;
+    const int columns = FanColumnsPresent(GetFanSpeedModeNvAPI(gpu, 0, 10));
+    for (int c = 0; c < columns; ++c) {
         const FanColumn& column = kFanColumns[c];
         const bool manual = GetFanSpeedModeNvAPI(gpu, column.fanId, 0) == 1;
         values.WriteInt(ProfileValueName(n, column.fixedDutyName),

@@ -70,6 +70,11 @@ int LegacyLevelsFor(int topLevel, LegacyLevel (&out)[kLegacyLevelCount])
     return count;
 }
 
+int FanColumnsPresent(int fanCount)
+{
+    return fanCount < 1 ? 1 : fanCount > kFanColumnCount ? kFanColumnCount : fanCount;
+}
+
 const FanColumn* FanColumnOf(int fanId)
 {
     for (const FanColumn& column : kFanColumns)

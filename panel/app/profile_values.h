@@ -63,6 +63,10 @@ struct FanColumn {
 };
 constexpr int kFanColumnCount = 3;
 extern const FanColumn kFanColumns[kFanColumnCount];
+// How many columns a card with fanCount fans (as the driver reports it) has:
+// the first always, the second with more than one fan, the third with more
+// than two.
+int FanColumnsPresent(int fanCount);
 // The column of a fan ID, or null for an ID outside 1..3.
 const FanColumn* FanColumnOf(int fanId);
 // "FanCrvPt<i>" and its Fan2, Fan3 forms.

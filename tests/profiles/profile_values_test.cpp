@@ -28,6 +28,10 @@ TEST(ProfileValues, FanColumnsMapToFanIds)
     EXPECT_EQ(FanColumnOf(4), nullptr);
     EXPECT_STREQ(FanColumnOf(1)->fixedDutyName, L"FS2");
     EXPECT_STREQ(FanColumnOf(3)->modeName, L"Fan3CtrlMode");
+    // The older fan interface reports no count: the first column alone.
+    const int counts[][2] = {{-1, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 3}};
+    for (const auto& c : counts)
+        EXPECT_EQ(FanColumnsPresent(c[0]), c[1]) << c[0];
 }
 
 TEST(ProfileValues, ActiveProfileText)
