@@ -77,6 +77,11 @@ public:
     lighting::Controller& LightingController() override { return *controller_; }
     lighting::LightingModes& Lighting() override { return *lighting_; }
     profiles::Profiles& Profiles() override { return *profiles_; }
+    void SetRefreshInterval(int seconds) override;
+    void TemperatureUnitChanged() override;
+    void ChoosePicture() override;
+    void ResetPicture() override;
+    void ChooseGadgetReading(int k) override;
     void SetGadgetReading(int k, int reading) override;
     bool ShowPicture(const std::wstring& path) override;
     void MarkChosenProfile(int n) override;
