@@ -52,7 +52,7 @@ struct alignas(4) EmptyDialog {
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 2) return 2;
-    g_log = _wfopen(argv[1], L"a");
+    g_log = _wfopen(argv[1], L"ab");   // binary: lines end in \n alone
     if (!g_log) return 1;
     EmptyDialog dialog{};
     dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;

@@ -16,6 +16,7 @@ shown=$(progress)
 [ -n "$shown" ] && [ "$shown" -gt 0 ] && [ "$shown" -lt 100 ] || fail "progress during the scan: '$shown'"
 screenshot "$SHOTS/scanning.png"
 
+xdotool mousemove 5 5                        # away from where the result window opens: nothing hovered
 wait_texts Zentrac 'The setting applied' 30 >/dev/null || fail "no result window"
 gain=$(vgpu get gpu0.scan.last_gain_mhz)
 memory=$(vgpu get gpu0.scan.last_memory_gain_mhz)
