@@ -5,6 +5,7 @@
 #include "profile_values.h"
 
 #include "card_identity.h"
+#include "gadget_readings.h"
 #include "settings_store.h"
 #include "skin_files.h"
 
@@ -27,14 +28,14 @@ void Profiles::LoadProfileGadgets(int n)
     if (!IsProfileNumber(n))
         return;
     const GpuValues values(store_, window_.SelectedGpu());
-    for (int k = 1; k <= kGadgetCount; ++k) {
-        const std::wstring gadget = GadgetName(k);
-        // A reading no gadget knows is treated as missing; the number is
-        // written back, so the gadget setting reads as what is shown.
-        int reading = 0;
-        if (!values.ReadNumber(ProfileValueName(n, gadget), reading) || reading < 0 || reading >= kReadingCount)
-            reading = DefaultGadgetReading(k);
-        values.WriteInt(gadget, reading);
+    for (int k = 1; k <= gadget::kGadgetCount; ++k) {
+        const std::wstring name = GadgetName(k);
+        // A reading no gadget knows counts as missing; the number is written
+        // back, so the gadget setting reads as what is shown.
+        int stored = -1;
+        values.ReadNumber(ProfileValueName(n, name), stored);
+        const int reading = gadget::ReadingOrDefault(stored, k);
+        values.WriteInt(name, reading);
         window_.SetGadgetReading(k, reading);
     }
 }

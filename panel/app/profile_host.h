@@ -20,7 +20,6 @@ namespace profiles {
 
 constexpr int kProfileCount = 6;               // profiles 1..6
 constexpr int kFirstProfileCommand = 12330;    // buttons 12330..12335 = profiles 1..6
-constexpr int kGadgetCount = 8;
 
 // What the profile code asks of the main window (CMainDlg).
 class ProfileWindow {

@@ -6,6 +6,7 @@
 #include "profile_values.h"
 
 #include "clocks.h"
+#include "gadget_readings.h"
 #include "fans.h"
 #include "power_thermal.h"
 
@@ -106,7 +107,7 @@ void Profiles::SaveProfile(int n)
         const std::wstring key = ProfileLightingKey(i);
         values.Copy(key, ProfileValueName(n, key));
     }
-    for (int k = 1; k <= kGadgetCount; ++k)
+    for (int k = 1; k <= gadget::kGadgetCount; ++k)
         values.Copy(GadgetName(k), ProfileValueName(n, GadgetName(k)));
 }
 

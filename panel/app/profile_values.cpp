@@ -19,12 +19,6 @@ const FanColumn kFanColumns[kFanColumnCount] = {
     {3, L"Fan3CtrlMode", L"Fan3CrvPt", L"FS3"},
 };
 
-namespace {
-
-const int kDefaultGadgetReadings[8] = {0, 6, 7, 8, 3, 11, 9, 10};
-
-} // namespace
-
 std::wstring IntText(int value)
 {
     wchar_t text[settings::kNumberTextCount];
@@ -105,11 +99,6 @@ std::wstring CurvePointText(int temperature, int speed)
 std::wstring GadgetName(int k)
 {
     return L"Gadget" + IntText(k);
-}
-
-int DefaultGadgetReading(int k)
-{
-    return k >= 1 && k <= 8 ? kDefaultGadgetReadings[k - 1] : 0;
 }
 
 std::wstring PhotoListKey(uint32_t pciDeviceId)

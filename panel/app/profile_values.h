@@ -10,7 +10,6 @@ namespace profiles {
 
 constexpr int kFirstProfile = 1;
 constexpr int kLastProfile = 6;
-constexpr int kReadingCount = 20;   // readings a gadget can show: 0..19
 
 inline bool IsProfileNumber(int n) { return n >= kFirstProfile && n <= kLastProfile; }
 
@@ -75,10 +74,9 @@ std::wstring CurvePointName(const FanColumn& column, int i);
 // A curve point as stored: "%010d" of temperature x 10000000 + speed x 100.
 std::wstring CurvePointText(int temperature, int speed);
 
-// "Gadget<k>" and the reading gadget k shows when nothing is stored
-// (0, 6, 7, 8, 3, 11, 9, 10 for k = 1..8).
+// "Gadget<k>": the reading gadget k shows (the readings and the gadgets'
+// defaults are gadget_readings.h's).
 std::wstring GadgetName(int k);
-int DefaultGadgetReading(int k);
 
 // Key of the card's default picture in the layout file's section
 // "PhotoList": "%04X%04X" of the PCI device ID's bits 0-15 and 16-31.

@@ -54,7 +54,7 @@ std::map<std::wstring, std::wstring> StoreState(int k)
     for (int i = 1; i < ProfileLightingKeyCount(); ++i)
         values[ProfileLightingKey(i)] = std::to_wstring(100 * k + i);
     for (int g = 1; g <= 8; ++g)
-        values[GadgetName(g)] = std::to_wstring((g + k) % kReadingCount);
+        values[GadgetName(g)] = std::to_wstring((g + k) % gadget::kReadingCount);
     return values;
 }
 
@@ -170,7 +170,7 @@ TEST(ProfileRoundTrip, TwoGpusKeepTheirOwnProfiles)
         EXPECT_EQ(ReadCard(gpu), cards[gpu]);
         auto expected = StoreState(gpu + 1);
         if (gpu != rig.host.selected) {   // gadgets belong to the selected GPU's window
-            for (int k = 1; k <= kGadgetCount; ++k)
+            for (int k = 1; k <= gadget::kGadgetCount; ++k)
                 expected[GadgetName(k)] = StoreState(3).at(GadgetName(k));
         }
         EXPECT_EQ(ReadStore(rig, gpu, expected), expected);

@@ -97,7 +97,7 @@ void RecordingHost::ApplyFans(bool apply)
 void RecordingHost::SetGadgetReading(int k, int reading)
 {
     Note("Gadget " + std::to_string(k) + " " + std::to_string(reading));
-    if (k >= 1 && k <= kGadgetCount)
+    if (k >= 1 && k <= gadget::kGadgetCount)
         gadgets[k] = reading;
 }
 

@@ -7,6 +7,7 @@
 #include "profile_host.h"
 
 #include "controller.h"
+#include "gadget_readings.h"
 #include "lighting_modes.h"
 #include "nv_lighting_hardware_win.h"
 #include "registry_sandbox.h"
@@ -33,7 +34,7 @@ public:
     StoreNames store = {};
     std::wstring picture;
     std::set<std::wstring> unshowable;
-    int gadgets[kGadgetCount + 1] = {};
+    int gadgets[gadget::kGadgetCount + 1] = {};
     int chosen = 0;
     bool buttonsDisabled = false;
     bool dialogOk = false;            // the picture dialog's answer

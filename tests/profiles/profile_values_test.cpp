@@ -100,13 +100,6 @@ TEST(ProfileValues, CurvePointTextIsTenDigits)
     EXPECT_EQ(CurvePointText(-1, 5), L"-009999500");
 }
 
-TEST(ProfileValues, GadgetDefaults)
-{
-    const int expected[8] = {0, 6, 7, 8, 3, 11, 9, 10};
-    for (int k = 1; k <= 8; ++k)
-        EXPECT_EQ(DefaultGadgetReading(k), expected[k - 1]) << k;
-}
-
 TEST(ProfileValues, PhotoListKeyIsVendorThenDevice)
 {
     EXPECT_EQ(PhotoListKey(0x278210DE), L"10DE2782");
