@@ -11,6 +11,7 @@
 #   press TITLE KEY               real key press into the window titled TITLE
 #   wait_exit PID [S]             waits until the program has ended
 #   check_panel_told              the stand-in got 12310, then 2048 with 0x10202
+# The about test also posts messages with $ZENTRAC_POST_MESSAGE.
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 
 ZENTRAC=$SUITE_OUT/dist/zentrac.exe
