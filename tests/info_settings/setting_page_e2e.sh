@@ -26,7 +26,7 @@ PANEL_EXE=$copy/Mirvale.exe
 cfg=$copy/UI/Mirvale.cfg
 mkdir -p "$SUITE_OUT/screens"
 saved=()
-for name in WarnMsg TemperatureUnit Autorun; do saved+=("$name=$(reg_value "$name")"); done
+for name in WarnMsg TemperatureUnit Autorun ToolTips; do saved+=("$name=$(reg_value "$name")"); done
 had_task=no; [ -f "$task_file" ] && had_task=yes
 
 # Panels this test started through the page's restart, by PID.
@@ -182,6 +182,20 @@ panel_wait_text 12338 "'F" 5 || fail "the temperature gadget did not switch to F
 screenshot "$SUITE_OUT/screens/setting_page_clicked.png"
 click_box 60 236
 panel_wait_text 12338 "'C" 5 || fail "the temperature gadget did not switch back to C"
+
+# Tooltips: the box switches on the page's tips (the photo button's among them).
+"$WINE64" reg add "$app_key" /v ToolTips /d 0 /f >/dev/null 2>&1
+before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+click_box 60 186
+[ "$(reg_value ToolTips)" = 1 ] || fail "ToolTips '$(reg_value ToolTips)', not 1"
+read -r ox oy < <(page_origin SETTING)
+xdotool mousemove $((ox + 860)) $((oy + 400)); sleep 0.3
+xdotool mousemove $((ox + 874)) $((oy + 404)); sleep 1.5
+after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+screenshot "$SUITE_OUT/screens/setting_page_tooltip.png"
+[ "$after" -gt "$before" ] || fail "no tooltip window over the photo button ($before, $after windows)"
+click_box 60 186
+[ "$(reg_value ToolTips)" = 0 ] || fail "ToolTips '$(reg_value ToolTips)', not 0"
 
 # Start with Windows: the elevated /INSTALL registers the task, /UNINSTALL
 # removes it; the box shows what the scheduler holds.
