@@ -146,6 +146,7 @@ private:
 
     // Process-wide state held by the window.
     int gpuCount_ = 0;
+    bool driverAnswered_ = true;   // false: no NVIDIA driver loaded or started
     int selectedGpu_ = 0;
     int startState_ = 0;         // 0, 1, 2, then -1 (ready)
     bool frameRateMode_ = false;

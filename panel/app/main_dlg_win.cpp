@@ -9,6 +9,7 @@
 #include "gpu_table.h"
 #include "lighting_modes.h"
 #include "main_ids.h"
+#include "nv_interface_ids.h"
 #include "nv_lighting_hardware_win.h"
 #include "registry_value_store.h"
 #include "save_notice_win.h"
@@ -57,6 +58,18 @@ const PageTitle kPageTitles[kPageButtonCount] = {
 const wchar_t* const kProfileCaptions[5] = {L"GAME MODE", L"Silent Mode", L"OC Mode",
                                             L"Profile 01", L"Profile 02"};
 
+// After InitializeNvAPI gave no GPU: true when the driver loaded and started
+// (it just lists no GPU), false when it is missing or failed to start. A
+// started driver tells its version.
+bool DriverAnswered()
+{
+    if (!IsNvAPILoaded()) return false;
+    uint32_t version = 0;
+    char branch[64] = {};   // the driver's short string
+    return NvApiCall(nvid::kSysGetDriverAndBranchVersion, &version, static_cast<char*>(branch)) ==
+           gpurec::kNvOk;
+}
+
 int PageIndex(int buttonId)
 {
     for (int i = 0; i < kPageButtonCount; ++i)
@@ -102,6 +115,7 @@ bool CMainDlg::OnInitDialog()
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
     gpuCount_ = static_cast<int>(InitializeNvAPI());
+    driverAnswered_ = gpuCount_ > 0 || DriverAnswered();
     // A "/G" beyond the cards present would leave every reading failing.
     selectedGpu_ = options_.selectedGpu < gpuCount_ ? options_.selectedGpu : 0;
 
@@ -119,6 +133,12 @@ bool CMainDlg::OnInitDialog()
             *this, *pages_.fan, *pages_.overclock);
 
     CreateControls();
+    if (!driverAnswered_) {
+        // No driver, or one that failed to start: say so where the card's name goes.
+        const std::wstring text =
+            ReadSkinText(L"Static", L"NoDriver", L"No NVIDIA driver answered");
+        gpuName_.SetText(text.c_str());
+    }
     intervalSeconds_ = settings::ReadRefreshSeconds(settings::kCompany, settings::kApp);
     fahrenheit_ = settings::IsFahrenheit(settings::kCompany, settings::kApp);
 

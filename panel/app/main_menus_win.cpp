@@ -159,7 +159,12 @@ void CMainDlg::BuildTooltips()
             const std::wstring text = ReadSkinText(L"Button", tip.key, tip.text);
             tooltip_.AddTool(GetDlgItem(hwnd_, tip.id), text.c_str());
         }
-        if (gpuCount_ > 1) {
+        if (!driverAnswered_) {
+            const std::wstring text =
+                ReadSkinText(L"Static", L"NoDriverTip",
+                             L"No NVIDIA driver answered: the values shown are examples");
+            tooltip_.AddTool(gpuName_.GetSafeHwnd(), text.c_str());
+        } else if (gpuCount_ > 1) {
             const std::wstring text =
                 ReadSkinText(L"Button", L"GPUSelectTip", L"Double click to select video card");
             tooltip_.AddTool(gpuName_.GetSafeHwnd(), text.c_str());

@@ -18,7 +18,7 @@
 #   panel_wait_text ID PATTERN [SECS]  until the control's text matches (grep -E)
 PANEL_PID=
 PANEL_WORK=
-PANEL_EXE=$SUITE_OUT/dist/Mirvale.exe
+PANEL_EXE=${PANEL_EXE:-$SUITE_OUT/dist/Mirvale.exe}   # a copy elsewhere may carry its own UI/
 PANELCTL=$SUITE_OUT/tools/panelctl.exe
 
 _panel_winpath() { local p=$1; echo "Z:${p//\//\\}"; }
