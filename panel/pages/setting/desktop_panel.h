@@ -4,7 +4,10 @@
 
 #include <string>
 
-// Starts the program from uiFolder when the setting is 1 and it is not
-// running (and waits until it is listed, at most 3 s); otherwise asks its
-// window to close and ends what is left of it.
+// on: starts the program from uiFolder unless it runs, and waits until it
+// is listed (at most 3 s; not at all when it could not be started).
+// Off: asks its window to close and ends what is left of it.
+void ApplyDesktopPanelSetting(const std::wstring& uiFolder, bool on);
+
+// The same by the "Q-VISTA" setting.
 void ApplyDesktopPanelSetting(const std::wstring& uiFolder);

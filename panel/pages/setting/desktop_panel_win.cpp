@@ -46,10 +46,15 @@ void StartDesktopPanel(const std::wstring& uiFolder)
 
 } // namespace
 
-void ApplyDesktopPanelSetting(const std::wstring& uiFolder)
+void ApplyDesktopPanelSetting(const std::wstring& uiFolder, bool on)
 {
-    if (settings::IsDesktopPanelOn(settings::kCompany, settings::kApp))
+    if (on)
         StartDesktopPanel(uiFolder);
     else
         StopDesktopPanel();
+}
+
+void ApplyDesktopPanelSetting(const std::wstring& uiFolder)
+{
+    ApplyDesktopPanelSetting(uiFolder, settings::IsDesktopPanelOn(settings::kCompany, settings::kApp));
 }
