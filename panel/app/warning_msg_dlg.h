@@ -32,6 +32,8 @@ protected:
     void OnCancel() override { Show(SW_HIDE); }
 
 private:
+    void Centre() const;
+
     skin::Brush face_;
     skin::Font textFont_;
 };

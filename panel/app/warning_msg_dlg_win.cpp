@@ -21,9 +21,26 @@ void WarningMsgDlg::ShowWarning(const wchar_t* text)
 {
     if (!hwnd_) return;
     SetDlgItemTextW(hwnd_, kTextId, text);
+    if (!IsVisible()) Centre();
     ShowWindow(hwnd_, SW_SHOW);
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetActiveWindow(hwnd_);
     SetForegroundWindow(hwnd_);
+}
+
+void WarningMsgDlg::Centre() const
+{
+    // Over the panel when it is on screen, else in the middle of the work area.
+    RECT area{};
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    else SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT box{};
+    GetWindowRect(hwnd_, &box);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - w) / 2,
+                 area.top + (area.bottom - area.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void WarningMsgDlg::ClearAndHide()
