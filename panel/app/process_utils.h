@@ -9,3 +9,8 @@ int IsProcessAbsent(const wchar_t* exeName);
 // Ends every process with the executable file name exeName, with exit code 9.
 // 1 when none was ended, 0 when at least one was.
 int TerminateProcessesByName(const wchar_t* exeName);
+
+// The same for every process whose executable file name contains namePart
+// (e.g. L"GPU-Z" finds "GPU-Z.2.50.0.exe"), ignoring case.
+int IsProcessNamePartAbsent(const wchar_t* namePart);
+int TerminateProcessesWithNamePart(const wchar_t* namePart);

@@ -78,4 +78,23 @@ public:
     }
 };
 
+class ProgressControl : public Control {
+public:
+    bool Create(DWORD style, const RECT& rect, HWND parent, int id)
+    {
+        return CreateControl(PROGRESS_CLASSW, L"", style, 0, rect, parent, id);
+    }
+    int GetPos() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
+    void SetPos(int pos) const { SendMessageW(hwnd_, PBM_SETPOS, pos, 0); }
+    void SetRange(int minimum, int maximum) const { SendMessageW(hwnd_, PBM_SETRANGE32, minimum, maximum); }
+    PBRANGE GetRange() const
+    {
+        PBRANGE range{};
+        SendMessageW(hwnd_, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+        return range;
+    }
+    void SetBarColour(COLORREF colour) const { SendMessageW(hwnd_, PBM_SETBARCOLOR, 0, colour); }
+    void SetState(int state) const { SendMessageW(hwnd_, PBM_SETSTATE, state, 0); }
+};
+
 } // namespace skin

@@ -120,4 +120,23 @@ TEST(ProcessUtils, OtherNamesAreLeftAlone)
     EXPECT_EQ(IsProcessAbsent(kept.Name().c_str()), 0);
 }
 
+TEST(ProcessUtils, NamePartsMatchAnywhereInTheNameIgnoringCase)
+{
+    NamedHelper helper(L"Part-GPU");
+    ASSERT_TRUE(helper.Copied());
+    ASSERT_TRUE(helper.Start());
+    // The middle of the name, in another case, finds it; a part it lacks does not.
+    const std::wstring middle = Upper(helper.Name().substr(3, helper.Name().size() - 8));
+    EXPECT_EQ(IsProcessNamePartAbsent(middle.c_str()), 0);
+    EXPECT_EQ(IsProcessNamePartAbsent((helper.Name() + L"x").c_str()), 1);
+    EXPECT_EQ(IsProcessNamePartAbsent(L""), 1);
+    EXPECT_EQ(IsProcessNamePartAbsent(nullptr), 1);
+    EXPECT_EQ(TerminateProcessesWithNamePart((helper.Name() + L"x").c_str()), 1);
+    EXPECT_EQ(helper.ExitCodeAfterWait(0, 200), static_cast<DWORD>(STILL_ACTIVE));
+
+    EXPECT_EQ(TerminateProcessesWithNamePart(middle.c_str()), 0);
+    EXPECT_EQ(helper.ExitCodeAfterWait(0, 5000), 9u);
+    EXPECT_EQ(IsProcessNamePartAbsent(middle.c_str()), 1);
+}
+
 } // namespace

@@ -409,10 +409,13 @@ TEST(UpdaterSequence, EveryFaultEndsInItsFailure)
             EXPECT_EQ(report.jobsDone, 0);
             EXPECT_EQ(report.statuses.back(), c.status);
             // "Successful" shows only just before leaving, which then fails.
-            if (c.status != kStatusLeaveFailed)
+            if (c.status != kStatusLeaveFailed) {
                 EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), kStatusSucceeded), 0);
+            }
             EXPECT_NE(std::find(report.statuses.begin(), report.statuses.end(), c.status), report.statuses.end());
-            if (c.status != kStatusFailed) EXPECT_EQ(report.progress.back(), 99);
+            if (c.status != kStatusFailed) {
+                EXPECT_EQ(report.progress.back(), 99);
+            }
 
             // Faults cleared, a second run installs the image.
             bus.lose = nullptr;

@@ -1,0 +1,159 @@
+# Sourced by Halvex's end-to-end tests: a virtual machine of our own (state
+# file and scenario folder), a virtual display, Halvex under Wine, and its
+# boxes answered as a user would.
+#
+#   halvex_begin SCENARIO_TEXT     work folder, machine, display
+#   launch VAR EXE [ARGS]          starts EXE under Wine, its PID into VAR; ended at exit
+#   vgpu ARGS...                   the control tool on this machine
+#   controls [TITLE]               "id|class|enabled|l,t,r,b|text" lines (default: the dialog)
+#   control ID [FIELD]             one control's line, or one field (3 enabled, 4 rect, 5 text)
+#   wait_control ID PATTERN [S]    waits until control ID's text matches PATTERN
+#   box_text TITLE                 the message of a box (its statics)
+#   wait_box TITLE PATTERN [S]     waits for a box with that caption and message
+#   answer TITLE KEY               a key to the window titled TITLE
+#   click ID                       a left click in the middle of the dialog's control ID
+#   pass_tools_check [S]           answers the tools warning until the dialog is up; prints the count
+#   wait_exit PID [S]              waits until the program has ended
+. "$SUITE_SOURCE/tests/e2e/lib.sh"
+
+HBIN=${HALVEX_TEST_BIN:?}
+HALVEX=$SUITE_OUT/dist/Halvex.exe
+SHOTS=$SUITE_OUT/screens/halvex
+DIALOG="Firmware Upgrade"
+WARNING="!!! WARRNING !!!"
+WORK=
+mkdir -p "$SHOTS"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+winpath() { local p=$1; echo "Z:${p//\//\\}"; }
+
+halvex_begin()
+{
+  WORK=$(mktemp -d /tmp/halvex-e2e.XXXXXX)
+  mkdir -p "$WORK/scenarios"
+  printf '%s\n' "$1" >"$WORK/scenarios/default.scenario"
+  export VGPU_SCENARIOS VGPU_STATE
+  VGPU_SCENARIOS=$(winpath "$WORK/scenarios")
+  VGPU_STATE=$(winpath "$WORK/machine.state")
+  vdisplay_start || fail "no virtual display"
+  trap halvex_end EXIT
+  set -E
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+}
+
+STARTED=()
+launch()
+{
+  local launch_var=$1 launch_pid; shift
+  launch_pid=$(wine_start "$@")
+  STARTED+=("$launch_pid")
+  printf -v "$launch_var" '%s' "$launch_pid"
+}
+
+halvex_end()
+{
+  local pid
+  for pid in "${STARTED[@]}"; do end_pid "$pid"; done
+  vdisplay_stop
+  [ -n "$WORK" ] && rm -rf "$WORK"
+}
+
+vgpu() { "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null </dev/null | tr -d '\r'; }
+
+probe() { { "$WINE64" "$HBIN/halvex_probe.exe" "$@" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
+
+controls() { probe controls "${1:-$DIALOG}"; }
+
+control()
+{
+  local line
+  line=$(controls | grep "^$1|" | head -n 1)
+  if [ -n "${2:-}" ]; then printf '%s\n' "$line" | cut -d'|' -f"$2"-; else printf '%s\n' "$line"; fi
+}
+
+wait_control()
+{
+  local id=$1 pattern=$2 seconds=${3:-30} text i
+  for i in $(seq $((seconds * 4))); do
+    text=$(control "$id" 5)
+    if printf '%s' "$text" | grep -q -- "$pattern"; then printf '%s\n' "$text"; return 0; fi
+    sleep 0.25
+  done
+  echo "wait_control: $id never showed '$pattern'; last: $text" >&2
+  return 1
+}
+
+box_text() { probe controls "$1" | awk -F'|' '$2 == "Static" && $5 != "" { print $5 }'; }
+
+wait_box()
+{
+  local title=$1 pattern=$2 seconds=${3:-30} text i
+  for i in $(seq $((seconds * 4))); do
+    text=$(box_text "$title")
+    if printf '%s' "$text" | grep -q -- "$pattern"; then printf '%s\n' "$text"; return 0; fi
+    sleep 0.25
+  done
+  echo "wait_box: no '$title' box saying '$pattern'; last: $text" >&2
+  return 1
+}
+
+focus()
+{
+  local id i
+  for i in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "focus: cannot activate '$1'" >&2
+  return 1
+}
+
+answer()
+{
+  focus "$1" || return 1
+  xdotool key "$2"
+}
+
+click()
+{
+  local point
+  focus "$DIALOG" || return 1
+  point=$(probe centre "$DIALOG" "$1")
+  [ -n "$point" ] || { echo "click: no control $1" >&2; return 1; }
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 1
+}
+
+# The warning comes first and again one second after each answer while a
+# listed tool runs; the dialog shows once the check is over.
+pass_tools_check()
+{
+  local seconds=${1:-60} count=0 i
+  for i in $(seq $((seconds * 5))); do
+    if [ -n "$(box_text "$WARNING")" ]; then
+      answer "$WARNING" Return || return 1
+      count=$((count + 1))
+      # The box must go before it is counted again.
+      local j; for j in $(seq 50); do [ -z "$(box_text "$WARNING")" ] && break; sleep 0.1; done
+    elif [ -n "$(controls)" ] && [ "$count" -gt 0 ]; then
+      echo "$count"; return 0
+    fi
+    sleep 0.2
+  done
+  echo "pass_tools_check: the dialog never came ($count warnings)" >&2
+  return 1
+}
+
+wait_exit()
+{
+  local pid=$1 seconds=${2:-20} i
+  for i in $(seq $((seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  return 1
+}

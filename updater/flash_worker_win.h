@@ -1,0 +1,53 @@
+// FlashWorker: the upgrade on a thread of its own. It reports to the dialog
+// only by posting message 2049 (wParam 0, lParam = kind << 16 | value).
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "flash_sequence.h"
+
+namespace halvex {
+
+constexpr UINT kWorkerMessage = 2049;
+constexpr WORD kKindJob = 0x0E69;        // 1: one more job running; 0: a job finished successfully
+constexpr WORD kKindProgress = 0x0E6A;   // progress bar position
+constexpr WORD kKindStatus = 0x0E6B;     // status number
+
+constexpr LPARAM WorkerParam(WORD kind, WORD value) { return static_cast<LPARAM>((DWORD(kind) << 16) | value); }
+
+// What the worker is handed, written just before the thread starts.
+struct FlashJob {
+    HWND dialog = nullptr;
+    int gpu = 0;
+    FlashPlan plan;
+};
+
+class FlashWorker {
+public:
+    FlashWorker() = default;
+    ~FlashWorker() { Join(); }
+    FlashWorker(const FlashWorker&) = delete;
+    FlashWorker& operator=(const FlashWorker&) = delete;
+
+    // Starts the upgrade; false when one still runs or the thread cannot start.
+    bool Start(const FlashJob& job);
+    // True from Start until the worker's last message has been posted.
+    bool Running() const { return running_.load(); }
+    // Waits for the thread to end (before the driver is unloaded).
+    void Join();
+    // The last status of the finished run (kStatusNoChange after a success).
+    int Result() const { return result_.load(); }
+
+private:
+    void Run();
+
+    FlashJob job_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<int> result_{-1};
+};
+
+} // namespace halvex

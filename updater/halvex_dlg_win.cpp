@@ -1,0 +1,298 @@
+#include "halvex_dlg_win.h"
+
+#include "gpu_table.h"
+#include "halvex_texts.h"
+#include "controller_code.h"
+#include "identify.h"
+#include "nv_lighting_hardware_win.h"
+#include "resource.h"
+#include "tools_check_win.h"
+
+namespace halvex {
+namespace {
+
+constexpr int kWindowWidth = 420;
+constexpr int kWindowHeight = 320;
+constexpr COLORREF kHeadingColour = 0xC503DC;
+constexpr COLORREF kStatusColour = 0xFD0103;
+constexpr COLORREF kBarColour = 0x0000FF;
+constexpr UINT kProgressPeriodMs = 200;
+constexpr UINT kRefreshDelayMs = 3000;
+
+HFONT MakeFont(int height, int weight)
+{
+    return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+}
+
+void UseFont(const skin::Wnd& control, HFONT font)
+{
+    SendMessageW(control.GetSafeHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+} // namespace
+
+HBRUSH ColouredStatic::OnReflectCtlColor(HDC dc)
+{
+    SetTextColor(dc, colour_);
+    SetBkMode(dc, TRANSPARENT);
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool CHalvexDlg::OnInitDialog()
+{
+    SetWindowPos(hwnd_, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - kWindowWidth / 2,
+                 GetSystemMetrics(SM_CYSCREEN) / 2 - kWindowHeight / 2, kWindowWidth, kWindowHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateControls();
+    BindDriver();
+    CheckOtherTools(hwnd_);
+    IdentifyControllers();
+    choice_ = SelectImage(SelectedCode(), options_.force, options_.imageOverride);
+    ShowVersions();
+    start_.Enable(choice_.startEnabled);
+    return true;
+}
+
+void CHalvexDlg::CreateControls()
+{
+    icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_HALVEX));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, kAboutMenuText);
+    }
+    headingFont_.Reset(MakeFont(26, FW_HEAVY));
+    textFont_.Reset(MakeFont(16, FW_NORMAL));
+
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    headingFrame_.Create(L"", child | SS_ETCHEDFRAME, {10, 5, 395, 69}, hwnd_, IDC_HEADING_FRAME);
+    bodyFrame_.Create(L"", child | SS_ETCHEDFRAME, {10, 70, 395, 275}, hwnd_, IDC_BODY_FRAME);
+    heading_.SetColour(kHeadingColour);
+    heading_.Create(kDialogTitle, child | SS_CENTER, {10, 27, 395, 53}, hwnd_, IDC_HEADING);
+    currentLabel_.Create(kCurrentVersionLabel, child | SS_RIGHT, {10, 90, 200, 106}, hwnd_, IDC_CURRENT_LABEL);
+    currentVersion_.Create(kNoDevice, child, {210, 90, 390, 106}, hwnd_, IDC_CURRENT_VERSION);
+    newLabel_.Create(kNewVersionLabel, child | SS_RIGHT, {10, 120, 200, 136}, hwnd_, IDC_NEW_LABEL);
+    newVersion_.Create(kNotAvailable, child, {210, 120, 390, 136}, hwnd_, IDC_NEW_VERSION);
+    status_.SetColour(kStatusColour);
+    status_.Create(kPressStart, child, {30, 155, 390, 187}, hwnd_, IDC_STATUS);
+    progress_.Create(child | PBS_SMOOTH, {30, 200, 370, 220}, hwnd_, IDC_PROGRESS);
+    progress_.SetRange(0, 100);
+    progress_.SetPos(0);
+    progress_.SetBarColour(kBarColour);
+    progress_.SetState(PBST_ERROR);
+    start_.Create(kStartCaption, child | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, {155, 230, 255, 263}, hwnd_,
+                  IDC_START);
+
+    UseFont(heading_, headingFont_.Get());
+    const skin::Wnd* texts[] = {&currentLabel_, &currentVersion_, &newLabel_, &newVersion_, &status_, &start_};
+    for (const skin::Wnd* text : texts)
+        UseFont(*text, textFont_.Get());
+}
+
+// The driver and the GPU list. Without a GPU, or with a "/G" beyond the
+// list, neither force nor an image override may reach a card.
+void CHalvexDlg::BindDriver()
+{
+    gpuCount_ = static_cast<int>(InitializeNvAPI());
+    gpuFound_ = options_.gpuIndex < gpuCount_;
+    if (gpuCount_ > 0 && !gpuFound_)
+        MessageBoxW(hwnd_, NoSuchGpuText(options_.gpuIndex + 1, gpuCount_).c_str(), kInformationCaption,
+                    MB_OK | MB_ICONERROR);
+    if (!gpuFound_) {
+        options_.force = false;
+        options_.imageOverride = 0;
+    }
+}
+
+void CHalvexDlg::IdentifyControllers()
+{
+    lighting::NvLightingHardware hardware;
+    codes_.assign(static_cast<size_t>(gpuCount_), lighting::kNoController);
+    for (int gpu = 0; gpu < gpuCount_; ++gpu)
+        codes_[static_cast<size_t>(gpu)] = lighting::IdentifyForUpdate(hardware, gpu);
+}
+
+int CHalvexDlg::SelectedCode() const
+{
+    return gpuFound_ ? codes_[static_cast<size_t>(options_.gpuIndex)] : lighting::kNoController;
+}
+
+void CHalvexDlg::ShowVersions()
+{
+    const int code = SelectedCode();
+    currentVersion_.SetText(IsUpgradableCode(code) ? VersionText(code).c_str() : kNoDevice);
+    newVersion_.SetText(VersionText(choice_.image ? choice_.image->version : 0).c_str());
+}
+
+bool CHalvexDlg::OnClicked(int id)
+{
+    if (id != IDC_START)
+        return false;
+    if (!choice_.startEnabled || worker_.Running())
+        return true;
+    // Another tool may have been started since the dialog opened.
+    CheckOtherTools(hwnd_);
+    const int code = SelectedCode();
+    const std::wstring question = ConfirmText(IsUpgradableCode(code) ? code : 0, choice_.image->version);
+    if (MessageBoxW(hwnd_, question.c_str(), kInformationCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return true;
+    StartUpgrade();
+    return true;
+}
+
+void CHalvexDlg::StartUpgrade()
+{
+    start_.Enable(false);
+    SetTimer(hwnd_, IDT_PROGRESS, kProgressPeriodMs, nullptr);
+    SendMessageW(hwnd_, kWorkerMessage, 0, WorkerParam(kKindJob, 1));
+    FlashJob job;
+    job.dialog = hwnd_;
+    job.gpu = options_.gpuIndex;
+    job.plan.image = choice_.image;
+    job.plan.force = options_.force;
+    job.plan.enterDelay = options_.enterDelay;
+    if (!worker_.Start(job)) {
+        OnStatusMessage(kStatusFailed);
+        return;
+    }
+    blockingShutdown_ = ShutdownBlockReasonCreate(hwnd_, L"Lighting firmware upgrade in progress") != FALSE;
+}
+
+bool CHalvexDlg::OnAppMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
+{
+    if (msg != kWorkerMessage)
+        return false;
+    const int value = LOWORD(lParam);
+    switch (HIWORD(lParam)) {
+    case kKindJob: OnJobMessage(value); break;
+    case kKindProgress: progress_.SetPos(value); break;
+    case kKindStatus: OnStatusMessage(value); break;
+    default: break;
+    }
+    *result = 0;
+    return true;
+}
+
+void CHalvexDlg::OnJobMessage(int value)
+{
+    if (value == 1) {
+        ++jobs_;
+        return;
+    }
+    if (jobs_ > 0)
+        --jobs_;
+    if (jobs_ == 0) {
+        progress_.SetPos(100);
+        MessageBoxW(hwnd_, kSuccessBoxText, kInformationCaption, MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+void CHalvexDlg::OnStatusMessage(int status)
+{
+    if (const wchar_t* text = StatusText(status))
+        status_.SetText(text);
+    if (IsFailureStatus(status))
+        MessageBoxW(hwnd_, kFailureBoxText, kInformationCaption, MB_OK | MB_ICONERROR);
+}
+
+bool CHalvexDlg::OnTimer(UINT_PTR id)
+{
+    if (id == IDT_PROGRESS) {
+        AdvanceProgress();
+        return true;
+    }
+    if (id == IDT_REFRESH) {
+        KillTimer(hwnd_, IDT_REFRESH);
+        worker_.Join();   // its last message is in: the bus is free again
+        IdentifyControllers();
+        const int code = SelectedCode();
+        currentVersion_.SetText(IsUpgradableCode(code) ? VersionText(code).c_str() : kNoDevice);
+        return true;
+    }
+    return false;
+}
+
+// The bar creeps on between the worker's marks and holds one below the end
+// until the job counter says the upgrade is done.
+void CHalvexDlg::AdvanceProgress()
+{
+    if (!worker_.Running())
+        EndShutdownBlock();
+    const PBRANGE range = progress_.GetRange();
+    int next = progress_.GetPos() + 1;
+    if (next < range.iLow)
+        next = range.iLow;
+    if (next > range.iHigh) {
+        KillTimer(hwnd_, IDT_PROGRESS);
+        start_.SetText(kDoneCaption);
+        SetTimer(hwnd_, IDT_REFRESH, kRefreshDelayMs, nullptr);
+    } else if (next == range.iHigh) {
+        progress_.SetPos(range.iHigh - 1);
+    } else {
+        progress_.SetPos(next);
+    }
+}
+
+void CHalvexDlg::EndShutdownBlock()
+{
+    if (blockingShutdown_)
+        ShutdownBlockReasonDestroy(hwnd_);
+    blockingShutdown_ = false;
+}
+
+bool CHalvexDlg::OnSysCommand(UINT command, POINT)
+{
+    if ((command & 0xFFF0) != IDM_ABOUTBOX)
+        return false;
+    MessageBoxW(hwnd_, kAboutText, kDialogTitle, MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+// While the worker runs the controller is half-written and the worker uses
+// the driver: closing waits for it.
+bool CHalvexDlg::OnClose()
+{
+    if (worker_.Running()) {
+        MessageBoxW(hwnd_, kBusyClosingText, kInformationCaption, MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    EndDialog(IDCANCEL);
+    return true;
+}
+
+bool CHalvexDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (msg == WM_QUERYENDSESSION && worker_.Running()) {
+        *result = FALSE;   // the session must not end under the upgrade
+        return true;
+    }
+    if (msg == WM_QUERYDRAGICON) {
+        *result = reinterpret_cast<LRESULT>(icon_);
+        return true;
+    }
+    return Dialog::OnMessage(msg, wParam, lParam, result);
+}
+
+bool CHalvexDlg::OnPaint()
+{
+    if (!IsIconic(hwnd_))
+        return false;
+    skin::PaintScope paint(hwnd_);
+    const RECT client = ClientRect();
+    DrawIcon(paint.Dc(), (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2,
+             (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2, icon_);
+    return true;
+}
+
+void CHalvexDlg::OnDestroy()
+{
+    KillTimer(hwnd_, IDT_PROGRESS);
+    KillTimer(hwnd_, IDT_REFRESH);
+    worker_.Join();   // never unload the driver under the worker
+    EndShutdownBlock();
+    ShutdownNvAPI();
+}
+
+} // namespace halvex

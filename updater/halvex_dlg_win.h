@@ -1,0 +1,88 @@
+// CHalvexDlg: the updater's one dialog. It names the controller's present
+// firmware version and the version it can install, checks for other GPU
+// tools, and runs FlashWorker when the user presses Start, following the
+// worker's messages with its status line, progress bar and result boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "control.h"
+#include "dialog.h"
+#include "firmware_images.h"
+#include "flash_worker_win.h"
+#include "win_owners.h"
+
+namespace halvex {
+
+struct HalvexOptions {
+    int gpuIndex = 0;
+    bool force = false;
+    int imageOverride = 0;
+    EnterDelayTable enterDelay = EnterDelayMs;
+};
+
+// A static text in a colour of its own on the dialog's background.
+class ColouredStatic : public skin::StaticControl {
+public:
+    void SetColour(COLORREF colour) { colour_ = colour; }
+
+protected:
+    HBRUSH OnReflectCtlColor(HDC dc) override;
+
+private:
+    COLORREF colour_ = 0;
+};
+
+class CHalvexDlg : public skin::Dialog {
+public:
+    explicit CHalvexDlg(const HalvexOptions& options) : options_(options) {}
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override {}       // Enter is swallowed
+    void OnCancel() override {}   // so is Escape: only the close command closes
+    bool OnClicked(int id) override;
+    bool OnTimer(UINT_PTR id) override;
+    bool OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnSysCommand(UINT command, POINT pt) override;
+    bool OnClose() override;
+    bool OnHelp() override { return true; }
+    bool OnPaint() override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnDestroy() override;
+
+private:
+    void CreateControls();
+    void BindDriver();
+    void IdentifyControllers();
+    void ShowVersions();
+    int SelectedCode() const;
+    void StartUpgrade();
+    void OnJobMessage(int value);
+    void OnStatusMessage(int status);
+    void AdvanceProgress();
+    void EndShutdownBlock();
+
+    HalvexOptions options_;
+    int gpuCount_ = 0;
+    bool gpuFound_ = false;        // the selected GPU index names a GPU
+    std::vector<int> codes_;       // controller code of every GPU
+    ImageChoice choice_;
+    int jobs_ = 0;
+    bool blockingShutdown_ = false;
+    FlashWorker worker_;
+
+    HICON icon_ = nullptr;         // shared icon from the resources: not destroyed
+    skin::Font headingFont_;
+    skin::Font textFont_;
+    ColouredStatic heading_;
+    skin::StaticControl headingFrame_, bodyFrame_;
+    skin::StaticControl currentLabel_, currentVersion_, newLabel_, newVersion_;
+    ColouredStatic status_;
+    skin::ProgressControl progress_;
+    skin::ButtonControl start_;
+};
+
+} // namespace halvex

@@ -1,0 +1,26 @@
+#include "nv_loader_bus_win.h"
+
+#include <windows.h>
+
+#include "i2c.h"
+
+namespace halvex {
+
+bool NvLoaderBus::WriteRegister(uint8_t device, uint8_t reg, const uint8_t* data, uint8_t length)
+{
+    return I2CWriteNvAPI(gpu_, data, device, reg, 1, length, kLightingPort) == 1;
+}
+
+bool NvLoaderBus::Write(uint8_t device, const uint8_t* data, uint8_t length)
+{
+    return I2CWriteNvAPI(gpu_, data, device, 0, 0, length, kLightingPort) == 1;
+}
+
+bool NvLoaderBus::Read(uint8_t device, uint8_t* data, uint8_t length)
+{
+    return I2CReadNvAPI(gpu_, data, device, 0, 0, length, kLightingPort) == 1;
+}
+
+void NvLoaderBus::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+} // namespace halvex
