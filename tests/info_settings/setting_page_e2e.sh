@@ -26,7 +26,7 @@ PANEL_EXE=$copy/Mirvale.exe
 cfg=$copy/UI/Mirvale.cfg
 mkdir -p "$SUITE_OUT/screens"
 saved=()
-for name in WarnMsg TemperatureUnit Autorun ToolTips; do saved+=("$name=$(reg_value "$name")"); done
+for name in WarnMsg TemperatureUnit Autorun ToolTips MeterMode; do saved+=("$name=$(reg_value "$name")"); done
 had_task=no; [ -f "$task_file" ] && had_task=yes
 
 # Panels this test started through the page's restart, by PID.
@@ -153,12 +153,20 @@ window_width()
 
 "$WINE64" reg delete "$app_key" /v WarnMsg /f >/dev/null 2>&1 || true
 "$WINE64" reg add "$app_key" /v TemperatureUnit /d 0 /f >/dev/null 2>&1
-set_layout Shrink 1920
+"$WINE64" reg add "$app_key" /v MeterMode /d 2 /f >/dev/null 2>&1
+set_layout Shrink 1440   # written by hand: not one of the slider's sizes
 set_layout Offset 0
 panel_start default
 panel_press 12321
 panel_wait_page 12321 || fail "settings page not shown"
 sleep 1
+
+# A stored "MeterMode" of 2 checks the boost-clock box (the three stay hidden).
+checked 12367 || fail "MeterMode 2 did not check the boost-clock box"
+checked 12366 && fail "MeterMode 2 checked the base-clock box too"
+visible 12367 && fail "the meter-mode boxes are shown"
+# The hand-written width shows the slider at its last position.
+[ "$(panel_text 12390)" = "1920 px" ] || fail "Shrink 1440 shows the slider at '$(panel_text 12390)'"
 
 # The warning box alone checks both sub-options and stores 3; unchecking
 # both sub-options unchecks it and stores 0.
@@ -189,8 +197,10 @@ before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 click_box 60 186
 [ "$(reg_value ToolTips)" = 1 ] || fail "ToolTips '$(reg_value ToolTips)', not 1"
 read -r ox oy < <(page_origin SETTING)
-xdotool mousemove $((ox + 860)) $((oy + 400)); sleep 0.3
-xdotool mousemove $((ox + 874)) $((oy + 404)); sleep 1.5
+at() { awk -v s="$(scale)" -v ox="$ox" -v oy="$oy" -v x="$1" -v y="$2" \
+  'BEGIN { printf "%d %d", ox + int(x * s), oy + int(y * s) }'; }
+xdotool mousemove $(at 860 400); sleep 0.3
+xdotool mousemove $(at 874 404); sleep 1.5
 after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 screenshot "$SUITE_OUT/screens/setting_page_tooltip.png"
 [ "$after" -gt "$before" ] || fail "no tooltip window over the photo button ($before, $after windows)"
