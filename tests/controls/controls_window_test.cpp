@@ -40,8 +40,14 @@ public:
         POINT pt;
     };
     std::vector<Release> releases;
+    std::vector<POINT> presses;
 
 protected:
+    bool OnLButtonDown(POINT pt, UINT) override
+    {
+        presses.push_back(pt);
+        return true;
+    }
     bool OnLButtonUp(POINT pt, UINT keys) override
     {
         releases.push_back(Release{keys, pt});
@@ -175,6 +181,30 @@ TEST_F(CurveEditor, ADragCutShortStillEndsTheEdit)
     Send(WM_LBUTTONUP, 345, 120);
     Pump();
     EXPECT_EQ(parent_.releases.size(), 1u);
+}
+
+TEST_F(CurveEditor, ADisabledEditorLeavesRealClicksToItsParent)
+{
+    // The fan page relies on this: a click on a disabled editor selects User.
+    curve_.Enable(false);
+    SetForegroundWindow(parent_.GetSafeHwnd());
+    Pump();
+    POINT on{345, 180};   // point 3
+    ClientToScreen(curve_.GetSafeHwnd(), &on);
+    SetCursorPos(on.x, on.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
+    for (int i = 0; i < 20 && parent_.presses.empty(); ++i) Pump();
+    ASSERT_EQ(parent_.presses.size(), 1u);
+    POINT expected = on;
+    ScreenToClient(parent_.GetSafeHwnd(), &expected);
+    EXPECT_EQ(parent_.presses[0].x, expected.x);
+    EXPECT_EQ(parent_.presses[0].y, expected.y);
+    EXPECT_EQ(curve_.GetSelected(), 0);
+    EXPECT_EQ(Speed(3), 50);
 }
 
 TEST_F(CurveEditor, RpmEditorReadsOutRpmAndKeepsItsLastPointAtFullSpeed)
