@@ -87,6 +87,12 @@ public:
     void MarkChosenProfile(int n) override;
     void DisableProfileButtons() override;
 
+    // True once the window has shown itself (the busy messages of pages
+    // count from then on).
+    bool IsReady() const { return startState_ == -1; }
+    // What the clock-offset workers run (tests put a job of their own).
+    void SetClockOffsetJob(ClockOffsetWorkers::Job job) { workers_.SetJob(job); }
+
     // The readings of the last refresh (indices as the gadgets' readings).
     const int* Readings() const { return readings_; }
 
