@@ -4,7 +4,8 @@
 # interval, in degree F too; the warning box at 85 degree C, its text kept and
 # the user's window left in front while the same warning holds, brought
 # forward when the warning changes (stopped fans with the hot warning muted),
-# and none with "WarnMsg" 1. Screenshots go to screens/gadgets/.
+# and none with "WarnMsg" 1. The reading menu by a real double-click, its
+# choice stored for the GPU and its profile. Screenshots go to screens/gadgets/.
 set -uo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
@@ -90,6 +91,30 @@ vgpu set gpu0.temp 57 >/dev/null
 if wait_for 4 text_is "$temp" "GPU TEMP: 135 'F"; then ok "degree F by the integer rule"
 else fail "temperature gadget reads '$(panel_text "$temp")', not 135 'F"; fi
 screenshot "$shots/gadgets-fahrenheit.png"
+
+# ---- The reading menu by real input: double-click, choose, stored ----------------
+# Gadget 1 sits at (286, 124) of the 1920-wide layout, 345 x 135; the skin
+# shows the window 1280 wide.
+read -r wx wy <<<"$(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')"
+gx=$((wx + (286 * 1280 + 960) / 1920 + 345 * 1280 / 1920 / 2))
+gy=$((wy + (124 * 1280 + 960) / 1920 + 135 * 1280 / 1920 / 2))
+reading_menu() {   # reading_menu DOWNS: double-click gadget 1, then Down x DOWNS, Return
+  xdotool mousemove "$gx" "$gy" click --repeat 2 --delay 80 1
+  sleep 1.2
+  screenshot "$shots/reading-menu.png"
+  local i; for i in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+gadget1_shows() { panel_text 12337 | grep -q "^$1:"; }
+stored() { "$WINE64" reg query "$app_key" /s 2>/dev/null | tr -d '\r' | grep -Eq "^ +$1 +REG_SZ +$2\$"; }
+reading_menu 10
+if wait_for 3 gadget1_shows 'GPU USAGE'; then ok "the menu's choice is shown"
+else fail "gadget 1 reads '$(panel_text 12337)' after choosing GPU USAGE"; fi
+stored Gadget1 9 && ok "stored as Gadget1 = 9" || fail "no Gadget1 = 9 in the GPU's key"
+stored 'UserMode[1-6]Gadget1' 9 && ok "copied into the active profile" || fail "no UserMode<n>Gadget1 = 9"
+reading_menu 1
+wait_for 3 gadget1_shows 'GPU CLK' || fail "gadget 1 not back on GPU CLK: '$(panel_text 12337)'"
+stored Gadget1 0 || fail "Gadget1 not stored back as 0"
 
 # ---- The health watch (every 30 s) -----------------------------------------------
 vgpu set gpu0.temp 85 >/dev/null
