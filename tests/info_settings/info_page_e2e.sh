@@ -69,4 +69,18 @@ expect_text 12619 '^Grahics clock$'
 expect_text 12621 '^Grahics default clock$'
 expect_text 12628 '^: 256-bit$'
 panel_stop
+
+# A change of the selected GPU refreshes the page; the second card's BIOS
+# cannot be read, so the first card's BIOS text stays.
+panel_start multi
+vgpu set gpu1.name "Virtual Second Card" >/dev/null
+panel_press 12327
+panel_wait_page 12327 || fail "information page not shown (multi)"
+expect_text 12610 '^: NVIDIA GeForce RTX 4070 Ti$'
+first_bios=$(panel_text 12634)
+vgpu fault status ACC3DA0A -1 >/dev/null
+panel_command 12640
+expect_text 12610 '^: Virtual Second Card$'
+[ "$(panel_text 12634)" = "$first_bios" ] || fail "BIOS row '$(panel_text 12634)', not '$first_bios'"
+panel_stop
 echo PASS
