@@ -67,8 +67,12 @@ void CHalvexDlg::CreateControls()
     textFont_.Reset(MakeFont(16, FW_NORMAL));
 
     const DWORD child = WS_CHILD | WS_VISIBLE;
+    // The heading and the labels reach the frames' edges: the frames paint
+    // after them (transparent), so their lines stay whole.
     headingFrame_.Create(L"", child | SS_ETCHEDFRAME, {10, 5, 395, 69}, hwnd_, IDC_HEADING_FRAME);
     bodyFrame_.Create(L"", child | SS_ETCHEDFRAME, {10, 70, 395, 275}, hwnd_, IDC_BODY_FRAME);
+    headingFrame_.ModifyStyleEx(0, WS_EX_TRANSPARENT);
+    bodyFrame_.ModifyStyleEx(0, WS_EX_TRANSPARENT);
     heading_.SetColour(kHeadingColour);
     heading_.Create(kDialogTitle, child | SS_CENTER, {10, 27, 395, 53}, hwnd_, IDC_HEADING);
     currentLabel_.Create(kCurrentVersionLabel, child | SS_RIGHT, {10, 90, 200, 106}, hwnd_, IDC_CURRENT_LABEL);

@@ -8,6 +8,7 @@
 //   halvex_probe centre TITLE ID  screen point "x y" at the middle of control ID
 //   halvex_probe close TITLE      posts WM_CLOSE, as the close button does
 //   halvex_probe queryend TITLE   asks whether the session may end: prints 1 or 0
+//   halvex_probe screen           the screen size as programs see it: "w h"
 //   halvex_probe flashcrc N       CRC-16/XMODEM the controller's main flash
 //                                 array should have from its application start
 //                                 after image N is written into erased flash
@@ -103,6 +104,10 @@ int FlashCrc(int number)
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 2 && std::wstring(argv[1]) == L"screen") {
+        std::printf("%d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        return 0;
+    }
     if (argc < 3) return 2;
     const std::wstring command = argv[1];
     if (command == L"flashcrc") return FlashCrc(_wtoi(argv[2]));

@@ -20,9 +20,11 @@ launch pid "$HALVEX" /g2
 warnings=$(pass_tools_check 60) || fail "no dialog"
 [ "$warnings" = 1 ] || fail "$warnings tool warnings with no tool running"
 
-# Layout: a 420 x 320 window in the middle of the 1920 x 1080 screen.
+# Layout: a 420 x 320 window in the middle of the screen.
+read -r width height < <(probe screen)
 window=$(control 0 4)
-[ "${window%%|*}" = "750,380,1170,700" ] || fail "window at ${window%%|*}"
+left=$((width / 2 - 210)) top=$((height / 2 - 160))
+[ "${window%%|*}" = "$left,$top,$((left + 420)),$((top + 320))" ] || fail "window at ${window%%|*} on a ${width}x$height screen"
 expect()
 {
   local id=$1 rect=$2 enabled=$3 text=$4 line
