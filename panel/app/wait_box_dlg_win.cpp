@@ -36,8 +36,8 @@ bool WaitBoxDlg::OnInitDialog()
                            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressId)),
                            GetModuleHandleW(nullptr), nullptr);
     if (bar_) {
-        // Our own colours instead of the theme's.
-        SetWindowTheme(bar_, L"", L"");
+        // Our own colours: no theme (an empty name does not end it everywhere).
+        SetWindowTheme(bar_, L" ", L" ");
         SendMessageW(bar_, PBM_SETBARCOLOR, 0, kBar);
         SendMessageW(bar_, PBM_SETBKCOLOR, 0, kTrack);
         SendMessageW(bar_, PBM_SETRANGE32, 0, 15);

@@ -617,6 +617,20 @@ TEST_F(WaitBox, ARunGlidesBelowTheEndThenFinishesAndTellsTheOwner)
     EXPECT_EQ(owner_.panelMessages.size(), 1u) << "one end per run";
 }
 
+TEST_F(WaitBox, DrawnInThePanelsColours)
+{
+    ConfigureAsTheMainWindow();
+    Command(1);
+    Command(0x70002);   // position 7 of 0..15
+    Pump(150);
+    ASSERT_TRUE(box_.IsVisible());
+    HWND bar = GetDlgItem(box_.GetSafeHwnd(), WaitBoxDlg::kProgressId);
+    // The filled part in the brand red, the rest in the page face.
+    EXPECT_EQ(ScreenPixel(bar, 20, 19), RGB(0xE3, 0x26, 0x2E));
+    EXPECT_EQ(ScreenPixel(bar, 190, 19), RGB(0x16, 0x1A, 0x21));
+    EXPECT_EQ(ScreenPixel(box_.GetSafeHwnd(), 0, 0), RGB(0x2C, 0x32, 0x3D)) << "the hairline frame";
+}
+
 TEST_F(WaitBox, PositionAndPeriodCommands)
 {
     ConfigureAsTheMainWindow();
