@@ -1,10 +1,10 @@
 #include "zentrac_dlg_win.h"
 
+#include "about_dlg_win.h"
 #include "gpu_table.h"
 #include "resource.h"
 #include "scan_driver_win.h"
 #include "scan_state.h"
-#include "about_dlg_win.h"
 #include "win_owners.h"
 
 #include <commctrl.h>

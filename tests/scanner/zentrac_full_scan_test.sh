@@ -37,17 +37,22 @@ scanned=$(count 'rgb(192,15,41)')
 echo "view: base curve $base pixels, scanned curve $scanned pixels"
 [ "$base" -gt 500 ] && [ "$scanned" -gt 500 ] || fail "curves missing (base $base, scanned $scanned)"
 
-# Hover over the middle of the plot: the readout appears above it.
-before=$(convert "$crop" -crop "${WIDTH}x40+0+45" +repage -format '%[fx:int(mean*w*h*3)]' info:)
-xdotool mousemove --window "$id" $((WIDTH / 2)) $((HEIGHT / 2))
-sleep 0.3
-xdotool mousemove --window "$id" $((WIDTH / 2 + 1)) $((HEIGHT / 2))
-sleep 0.7
-screenshot "$SHOTS/result_hover.png"
-convert "$SHOTS/result_hover.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$crop"
-after=$(convert "$crop" -crop "${WIDTH}x40+0+45" +repage -format '%[fx:int(mean*w*h*3)]' info:)
-echo "readout band brightness: $before before, $after hovering"
-[ "$after" -gt "$before" ] || fail "no readout while hovering"
+# Hovering: the readout above the plot follows the pointer from point to
+# point (the band is kept beside the screenshots, to look at).
+readout()   # the band above the plot, hovering at x
+{
+  xdotool mousemove --window "$id" "$1" $((HEIGHT / 2))
+  sleep 0.3
+  xdotool mousemove --window "$id" $(($1 + 1)) $((HEIGHT / 2))
+  sleep 0.7
+  screenshot "$2"
+  convert "$2" -crop "$((WIDTH / 2))x30+$((X + WIDTH / 2))+$((Y + 30))" +repage "$2.band.png"
+}
+readout $((WIDTH / 3)) "$SHOTS/result_hover_low.png"
+readout $((WIDTH * 3 / 4)) "$SHOTS/result_hover.png"
+changed=$(compare -metric AE "$SHOTS/result_hover_low.png.band.png" "$SHOTS/result_hover.png.band.png" null: 2>&1 || true)
+echo "readout: $changed pixels changed between two points"
+[ "${changed%% *}" -gt 200 ] || fail "no readout following the pointer"
 
 press Zentrac Return
 wait_exit "$scanner" 5 || fail "closing the result did not end zentrac"

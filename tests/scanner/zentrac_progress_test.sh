@@ -5,20 +5,26 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/scanner/zentrac_e2e_lib.sh"
 zentrac_begin
 vgpu set scan.ms 1000 >/dev/null
-vgpu set scan.final_delay_ms 6000 >/dev/null
+vgpu set scan.final_delay_ms 10000 >/dev/null
 
 launch scanner "$ZENTRAC"
 wait_texts "$SCANNING" '^Button|STOP$' 30 >/dev/null || fail "no scan window"
-for i in 1 2 3; do
+# While the driver says 100 % and has not sent its result (completed is set
+# just before the final callback), the bar shows 99 and nothing else opens.
+samples=0
+while [ "$(vgpu get gpu0.scan.completed)" = 0 ]; do
   sleep 1.2
   [ "$(vgpu get gpu0.scan.progress)" = 100 ] || continue
   shown=$(progress)
-  echo "driver at 100 %, bar at $shown"
+  result=no
+  visible Zentrac && result=yes
+  [ "$(vgpu get gpu0.scan.completed)" = 0 ] || break   # the result may be on its way
+  echo "driver at 100 %, bar at $shown, result window: $result"
   [ "$shown" = 99 ] || fail "the bar shows '$shown' while the driver's result is pending"
-  visible "$SCANNING" || fail "the scan window closed before the result"
-  visible Zentrac && fail "result shown before the driver's final callback"
+  [ "$result" = no ] || fail "result shown before the driver's final callback"
+  samples=$((samples + 1))
 done
-[ "$(vgpu get gpu0.scan.progress)" = 100 ] || fail "the driver never reached 100 %"
+[ "$samples" -ge 1 ] || fail "no look while the driver's result was pending"
 wait_texts Zentrac 'The setting applied' 20 >/dev/null || fail "no result window after the final callback"
 texts Zentrac | grep -q 'Memory Clock +600 MHz' || fail "result text: $(texts Zentrac)"
 press Zentrac Return

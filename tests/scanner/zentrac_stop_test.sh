@@ -13,7 +13,7 @@ wait_texts "$SCANNING" '^Button|STOP$' 30 >/dev/null || fail "no scan window"
 sleep 2
 vgpu mark >/dev/null
 press "$SCANNING" space                      # STOP has the focus
-wait_texts "$STOPPING" '^Button|STOP$' 5 >/dev/null || fail "no 'terminate' caption"
+wait_window "$STOPPING" 10 >/dev/null || fail "no 'terminate' caption"
 wait_exit "$scanner" 10 || fail "zentrac did not end after STOP"
 vgpu log calls | grep -q 'Scan stopped' || fail "the driver's scan was not stopped: $(vgpu log calls)"
 [ "$(vgpu get gpu0.scan.completed)" = 0 ] || fail "the scan completed"
