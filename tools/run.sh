@@ -30,8 +30,7 @@ fi
 pid=$(wine_start "$program" "$@")
 shot=$SUITE_OUT/screens/run.png
 wait_window "$title" 30 >/dev/null || true
-# The window is mapped before its pages are built; it paints when they are.
-sleep 15
+sleep 4   # the gadgets' first readings
 screenshot "$shot"
 echo "run: $(basename "$program") ran on a virtual display (no X display here); screenshot: $shot"
 end_pid "$pid"

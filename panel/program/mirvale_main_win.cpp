@@ -80,8 +80,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
         CCDlg::Placement reference;
         reference.width = 1920;
         reference.height = 1080;
+        // Hidden until its pages and controls are built: the modal loop
+        // shows it, so no half-built window is ever seen.
         main.SetSkin(L"Kestrovan", background.c_str(), reference, margin, shrink, fontOffset,
-                     SW_SHOW, false);
+                     SW_HIDE, false);
         main.DoModal(CMainDlg::kTemplateId, nullptr);
     }
     UnregisterSkinFonts(paths.uiFolder);
