@@ -7,6 +7,7 @@
 #include "autorun_switch.h"
 #include "desktop_panel.h"
 #include "module_path.h"
+#include "setting_ids.h"
 #include "settings_store.h"
 #include "skin_files.h"
 
@@ -14,12 +15,7 @@
 
 namespace {
 
-constexpr int kIntervalId = 12349;
-constexpr int kPhotoAddId = 12377, kPhotoResetId = 12378;
-constexpr int kFirstGadgetId = 12379, kLastGadgetId = 12386;
-constexpr int kApplyId = 12387;
-constexpr int kFirstOptionId = 12362, kLastOptionId = 12372;
-constexpr int kSizeSliderId = 12391, kFontSliderId = 12394;
+using namespace setting;
 
 void WriteSetting(const wchar_t* name, const wchar_t* text)
 {
@@ -36,17 +32,17 @@ bool SettingDlg::OnClicked(int id)
         OnOptionClicked(id);
         return true;
     }
-    if (id == kPhotoAddId || id == kPhotoResetId) {
+    if (id == kPhotoAdd || id == kPhotoReset) {
         if (Host())
-            id == kPhotoAddId ? Host()->ChoosePicture() : Host()->ResetPicture();
+            id == kPhotoAdd ? Host()->ChoosePicture() : Host()->ResetPicture();
         return true;
     }
-    if (id >= kFirstGadgetId && id <= kLastGadgetId) {
+    if (id >= kFirstGadgetButton && id <= kLastGadgetButton) {
         if (Host())
-            Host()->ChooseGadgetReading(id - kFirstGadgetId + 1);
+            Host()->ChooseGadgetReading(id - kFirstGadgetButton + 1);
         return true;
     }
-    if (id == kApplyId) {
+    if (id == kApply) {
         OnApplySize();
         return true;
     }
@@ -69,7 +65,7 @@ void SettingDlg::OnOptionClicked(int id)
     StoreInterval();
     const bool checked = IsChecked(id);
     switch (id) {
-    case 12362: {
+    case kCheckStartup: {
         // The box shows what the scheduler holds after the elevated run; a
         // declined prompt puts it back.
         HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -80,31 +76,31 @@ void SettingDlg::OnOptionClicked(int id)
         SetCheck(id, on);
         break;
     }
-    case 12363:
+    case kCheckToolTips:
         WriteFlag(L"ToolTips", checked);
         if (Host())
             Host()->ApplyTooltipSetting();
         else
             ApplyTooltipSetting();
         break;
-    case 12364:
+    case kCheckDesktopPanel:
         WriteFlag(L"Q-VISTA", checked);
         ApplyDesktopPanelSetting(GetSkinPaths().uiFolder);
         break;
-    case 12365:
-    case 12366:
-    case 12367:
+    case kCheckCurrentClock:
+    case kCheckBaseClock:
+    case kCheckBoostClock:
         OnMeterModeClicked(id);
         break;
-    case 12368:
+    case kCheckTempUnit:
         WriteFlag(L"TemperatureUnit", checked);
         if (Host())
             Host()->TemperatureUnitChanged();
         break;
-    case 12369:
+    case kCheckQuitRestore:
         WriteFlag(L"QuitState", checked);
         break;
-    default:   // 12370..12372
+    default:   // the warning box and its sub-options
         OnWarnBoxClicked(id);
         break;
     }

@@ -4,6 +4,7 @@
 #include "autorun_switch.h"
 #include "settings_store.h"
 #include "skin_files.h"
+#include "setting_ids.h"
 #include "skin_fonts.h"
 
 namespace {
@@ -12,14 +13,9 @@ constexpr wchar_t kSection[] = L"Setting";
 constexpr COLORREF kTextColour = RGB(255, 255, 255);
 constexpr COLORREF kHeadingColour = 0xFEED02;   // red 2, green 237, blue 254
 
-constexpr int kIntervalId = 12349;
-constexpr int kPhotoAddId = 12377, kPhotoResetId = 12378;
-constexpr int kFirstGadgetId = 12379;           // 12379..12386: gadgets 1..8
-constexpr int kApplyId = 12387;
-constexpr int kSeparatorIds[] = {12375, 12376};
-constexpr int kTopZoneId = 12388;
-constexpr int kSizeLabelId = 12389, kSizeValueId = 12390, kSizeSliderId = 12391;
-constexpr int kFontLabelId = 12392, kFontValueId = 12393, kFontSliderId = 12394;
+using namespace setting;
+
+constexpr int kSeparatorIds[] = {kSeparator1, kSeparator2};
 
 struct Option {
     int boxId;
@@ -47,33 +43,28 @@ const Option kOptions[] = {
     {12372, L"CheckWarnT85", 12361, L"TextLabelWarnT85", L"WarnT85", L"GPU 85'C"},
 };
 
-constexpr int kStartupBox = 12362, kToolTipBox = 12363, kDesktopPanelBox = 12364;
-constexpr int kTempUnitBox = 12368, kQuitRestoreBox = 12369;
-constexpr int kDesktopPanelLabel = 12352;
-constexpr int kMeterModeHeading = 12353, kPhotoHeading = 12373, kTopZoneHeading = 12374;
-
 const struct {
     int id;
     const wchar_t* key;
     const wchar_t* captionKey;
     const wchar_t* captionDefault;
 } kHeadings[] = {
-    {kMeterModeHeading, L"TextLabelMeterMode", L"MeterMode", L"CLOCK DISPLAY"},
-    {kPhotoHeading, L"TextLabelPhoto", L"Photo", L"PHOTO"},
-    {kTopZoneHeading, L"TextLabelTopZone", L"TopZone", L"TOP ZONE"},
+    {kHeadingMeterMode, L"TextLabelMeterMode", L"MeterMode", L"CLOCK DISPLAY"},
+    {kHeadingPhoto, L"TextLabelPhoto", L"Photo", L"PHOTO"},
+    {kHeadingTopZone, L"TextLabelTopZone", L"TopZone", L"TOP ZONE"},
 };
 
 // The meter-mode boxes stay hidden: the clock the meter shows is a stored
 // choice only. Their labels and heading go with them.
 bool IsMeterModeControl(int id)
 {
-    return (id >= setting::kCheckCurrentClock && id <= setting::kCheckBoostClock)
-        || (id >= 12354 && id <= 12356) || id == kMeterModeHeading;
+    return (id >= kCheckCurrentClock && id <= kCheckBoostClock)
+        || (id >= kFirstMeterModeLabel && id <= kLastMeterModeLabel) || id == kHeadingMeterMode;
 }
 
 // Hidden whenever the page is shown.
-constexpr int kHiddenOnShow[] = {kDesktopPanelBox, kDesktopPanelLabel, kPhotoHeading,
-                                 kTopZoneHeading, 12376, kTopZoneId, kIntervalId};
+constexpr int kHiddenOnShow[] = {kCheckDesktopPanel, kLabelDesktopPanel, kHeadingPhoto,
+                                 kHeadingTopZone, kSeparator2, kTopZonePicture, kIntervalEdit};
 
 bool ReadOn(const wchar_t* name)
 {
@@ -91,18 +82,18 @@ bool SettingDlg::OnInitDialog()
 
     // The interval field keeps its design place: it is never shown.
     interval_.CreateControl(WC_EDITW, L"", WS_CHILD | ES_AUTOHSCROLL, 0, RECT{1032, 351, 1052, 367},
-                            hwnd_, kIntervalId);
+                            hwnd_, kIntervalEdit);
 
     const wchar_t* ui = GetSkinPaths().uiFolder.c_str();
-    photoAdd_.CreateFromSkin(L"PhotoAdd", hwnd_, kPhotoAddId, nullptr, kSection, L"ButtonPhotoAdd",
+    photoAdd_.CreateFromSkin(L"PhotoAdd", hwnd_, kPhotoAdd, nullptr, kSection, L"ButtonPhotoAdd",
                              ui, s, CCButton::kPlain);
     const std::wstring reset = ReadSkinText(kSection, L"PhotoReset", L"RESET");
-    photoReset_.CreateFromSkin(reset.c_str(), hwnd_, kPhotoResetId, nullptr, kSection,
+    photoReset_.CreateFromSkin(reset.c_str(), hwnd_, kPhotoReset, nullptr, kSection,
                                L"ButtonPhotoReset", ui, bigFont_.Get(), s, CCButton::kPlain);
     for (int k = 0; k < kGadgetCount; ++k) {
         const std::wstring caption = L"GadageAdd" + std::to_wstring(k + 1);
         const std::wstring key = L"ButtonTopZone" + std::to_wstring(k + 1);
-        gadgets_[k].CreateFromSkin(caption.c_str(), hwnd_, kFirstGadgetId + k, nullptr, kSection,
+        gadgets_[k].CreateFromSkin(caption.c_str(), hwnd_, kFirstGadgetButton + k, nullptr, kSection,
                                    key.c_str(), ui, s, CCButton::kPlain);
     }
 
@@ -113,13 +104,13 @@ bool SettingDlg::OnInitDialog()
     for (int i = 0; i < 2; ++i)
         separators_[i].CreateFromSkin(separatorTexts[i], hwnd_, kSeparatorIds[i], nullptr, kSection,
                                       separatorKeys[i], ui, s);
-    topZone_.CreateFromSkin(L"Top Zone", hwnd_, kTopZoneId, nullptr, kSection, L"StaticTopZone", ui,
+    topZone_.CreateFromSkin(L"Top Zone", hwnd_, kTopZonePicture, nullptr, kSection, L"StaticTopZone", ui,
                             s);
 
     CreateSizeControls(s);
-    apply_.CreateFromSkin(L"APPLY", hwnd_, kApplyId, nullptr, kSection, L"ButtonScreenSizeApply", ui,
+    apply_.CreateFromSkin(L"APPLY", hwnd_, kApply, nullptr, kSection, L"ButtonScreenSizeApply", ui,
                           textFont_.Get(), s, CCButton::kPlain);
-    ShowControl(kApplyId, false);
+    ShowControl(kApply, false);
 
     ApplyTooltipSetting();
     LoadSettings();
@@ -153,31 +144,31 @@ void SettingDlg::CreateOptions(double s)
             ShowControl(o.labelId, false);
         }
     }
-    ShowControl(kMeterModeHeading, false);
+    ShowControl(kHeadingMeterMode, false);
 }
 
 void SettingDlg::CreateSizeControls(double s)
 {
     const std::wstring size = ReadSkinText(kSection, L"ScreenSize", L"Window Size");
-    sizeLabel_.CreateFromSkin(size.c_str(), SS_RIGHT, hwnd_, kSizeLabelId, nullptr, kSection,
+    sizeLabel_.CreateFromSkin(size.c_str(), SS_RIGHT, hwnd_, kSizeLabel, nullptr, kSection,
                               L"TextLabelScreenSize", textFont_.Get(), s, kTextColour);
-    sizeSlider_.CreateFromSkin(0, hwnd_, kSizeSliderId, nullptr, kSection, L"SliderScreenSize", s,
+    sizeSlider_.CreateFromSkin(0, hwnd_, kSizeSlider, nullptr, kSection, L"SliderScreenSize", s,
                                CSliderControl2::kThumbColour, CSliderControl2::kThumbPressedColour,
                                CSliderControl2::kRestColour, CSliderControl2::kFillColour, 0,
                                setting::kShrinkChoiceCount - 1,
                                setting::ShrinkSliderPosition(GetShrink()));
-    sizeValue_.CreateFromSkin(L"", SS_LEFT, hwnd_, kSizeValueId, nullptr, kSection,
+    sizeValue_.CreateFromSkin(L"", SS_LEFT, hwnd_, kSizeValue, nullptr, kSection,
                               L"TextValueScreenSize", textFont_.Get(), s, kTextColour);
 
     const std::wstring font = ReadSkinText(kSection, L"FontSize", L"Font Size");
-    fontLabel_.CreateFromSkin(font.c_str(), SS_RIGHT, hwnd_, kFontLabelId, nullptr, kSection,
+    fontLabel_.CreateFromSkin(font.c_str(), SS_RIGHT, hwnd_, kFontLabel, nullptr, kSection,
                               L"TextLabelFontSize", textFont_.Get(), s, kTextColour);
-    fontSlider_.CreateFromSkin(0, hwnd_, kFontSliderId, nullptr, kSection, L"SliderFontSize", s,
+    fontSlider_.CreateFromSkin(0, hwnd_, kFontSlider, nullptr, kSection, L"SliderFontSize", s,
                                CSliderControl2::kThumbColour, CSliderControl2::kThumbPressedColour,
                                CSliderControl2::kRestColour, CSliderControl2::kFillColour, 0,
                                setting::kFontSliderMax,
                                setting::FontSliderPosition(GetFontOffset()));
-    fontValue_.CreateFromSkin(L"", SS_LEFT, hwnd_, kFontValueId, nullptr, kSection,
+    fontValue_.CreateFromSkin(L"", SS_LEFT, hwnd_, kFontValue, nullptr, kSection,
                               L"TextValueFontSize", textFont_.Get(), s, kTextColour);
     ShowSizeValues();
 }
@@ -210,11 +201,11 @@ void SettingDlg::LoadSettings()
         settings::ReadAppInt(settings::kCompany, settings::kApp, L"Interval", 3);
     SetWindowTextW(interval_.GetSafeHwnd(), std::to_wstring(interval).c_str());
 
-    SetCheck(kStartupBox, ReadAutorunBox(PanelAutorunNames()));
-    SetCheck(kToolTipBox, ReadOn(L"ToolTips"));
-    SetCheck(kDesktopPanelBox, ReadOn(L"Q-VISTA"));
-    SetCheck(kTempUnitBox, ReadOn(L"TemperatureUnit"));
-    SetCheck(kQuitRestoreBox, ReadOn(L"QuitState"));
+    SetCheck(kCheckStartup, ReadAutorunBox(PanelAutorunNames()));
+    SetCheck(kCheckToolTips, ReadOn(L"ToolTips"));
+    SetCheck(kCheckDesktopPanel, ReadOn(L"Q-VISTA"));
+    SetCheck(kCheckTempUnit, ReadOn(L"TemperatureUnit"));
+    SetCheck(kCheckQuitRestore, ReadOn(L"QuitState"));
 
     const int meterBox = setting::MeterModeBox(
         settings::ReadAppInt(settings::kCompany, settings::kApp, L"MeterMode", 0));
@@ -230,7 +221,7 @@ void SettingDlg::ShowWarnBoxes(const setting::WarnBoxes& boxes) const
     SetCheck(setting::kCheckWarnMsg, boxes.warn);
     SetCheck(setting::kCheckWarnT75, boxes.t75);
     SetCheck(setting::kCheckWarnT85, boxes.t85);
-    for (int id : {setting::kCheckWarnT75, setting::kCheckWarnT85, 12360, 12361})
+    for (int id : {kCheckWarnT75, kCheckWarnT85, kLabelWarnT75, kLabelWarnT85})
         ShowControl(id, boxes.subShown);
 }
 
@@ -265,9 +256,9 @@ bool SettingDlg::PreTranslateMessage(MSG* msg)
 
 bool SettingDlg::OnScroll(int id, int /*code*/, bool /*vertical*/)
 {
-    if (id != kSizeSliderId && id != kFontSliderId)
+    if (id != kSizeSlider && id != kFontSlider)
         return false;
-    ShowControl(kApplyId, true);
+    ShowControl(kApply, true);
     ShowSizeValues();
     return true;
 }

@@ -5,15 +5,9 @@
 // Portable: no Windows headers.
 #pragma once
 
-namespace setting {
+#include "setting_ids.h"
 
-// Control identifiers the rules speak of.
-constexpr int kCheckCurrentClock = 12365;   // "MeterMode" 1
-constexpr int kCheckBaseClock = 12366;      // "MeterMode" 0
-constexpr int kCheckBoostClock = 12367;     // "MeterMode" 2
-constexpr int kCheckWarnMsg = 12370;        // suppress temperature warnings
-constexpr int kCheckWarnT75 = 12371;        // ... the 75 degree C warning with stopped fans
-constexpr int kCheckWarnT85 = 12372;        // ... the 85 degree C warning
+namespace setting {
 
 // The warning box and its two sub-options. subShown: the sub-options and
 // their labels are visible.
