@@ -85,6 +85,10 @@ TEST(OcModel, RefreshShowsWhatTheCardHoldsOnEveryGeneration) {
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
         PageState s = InitialPageState();
+        // Moved but not saved: the refresh shows the card again.
+        s[kGpuClk].SetPosition(5);
+        s[kMemClk].SetPosition(-5);
+        s[kGpuVolt].SetPosition(30);
         RefreshFromCard(c.card, false, false, &s);
         EXPECT_EQ(s[kGpuClk].minimum, c.gpuLo);
         EXPECT_EQ(s[kGpuClk].maximum, c.gpuHi);

@@ -59,7 +59,8 @@ void SetCardRange(Slider* s, int lo, int hi) {
 int DomainSlider(int domain) { return domain == kGraphicsDomain ? kGpuClk : kMemClk; }
 
 // Clock offset of a domain on whichever interface generation carries it. A
-// legacy card has absolute clocks per level and no offset: the slider stays.
+// legacy card has absolute clocks per level and holds no offset: +0 on the
+// slider's own range, whatever was moved before.
 void RefreshClock(Card& card, int domain, PageState* state) {
     Slider& s = state->slider[DomainSlider(domain)];
     if (card.ClockInfo(domain, 3) > 0) {
@@ -68,6 +69,8 @@ void RefreshClock(Card& card, int domain, PageState* state) {
     } else if (card.Pstates20(domain, 3) > 0) {
         SetCardRange(&s, card.Pstates20(domain, 2), card.Pstates20(domain, 3));
         s.SetPosition(card.Pstates20(domain, 0));
+    } else {
+        s.SetPosition(0);
     }
 }
 
@@ -82,6 +85,8 @@ void RefreshVoltage(Card& card, PageState* state) {
         state->voltageInMillivolts = true;
         SetCardRange(&s, card.Pstates20Voltage(2), card.Pstates20Voltage(3));
         s.SetPosition(card.Pstates20Voltage(0));
+    } else {
+        s.SetPosition(0);            // no voltage control: nothing is added
     }
 }
 
