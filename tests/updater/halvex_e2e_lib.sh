@@ -98,6 +98,9 @@ wait_box()
   return 1
 }
 
+# True when a window titled exactly $1 is on the screen.
+visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]; }
+
 focus()
 {
   local id i
@@ -133,16 +136,16 @@ click()
 pass_tools_check()
 {
   local seconds=${1:-60} count=0 i
-  for i in $(seq $((seconds * 5))); do
-    if [ -n "$(box_text "$WARNING")" ]; then
+  for i in $(seq $((seconds * 10))); do
+    if visible "$WARNING"; then
       answer "$WARNING" Return || return 1
       count=$((count + 1))
       # The box must go before it is counted again.
-      local j; for j in $(seq 50); do [ -z "$(box_text "$WARNING")" ] && break; sleep 0.1; done
-    elif [ -n "$(controls)" ] && [ "$count" -gt 0 ]; then
+      local j; for j in $(seq 50); do visible "$WARNING" || break; sleep 0.1; done
+    elif [ "$count" -gt 0 ] && visible "$DIALOG"; then
       echo "$count"; return 0
     fi
-    sleep 0.2
+    sleep 0.1
   done
   echo "pass_tools_check: the dialog never came ($count warnings)" >&2
   return 1
