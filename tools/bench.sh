@@ -3,7 +3,8 @@
 # - the payload codec against zlib and memcpy on 16 MB of real Windows
 #   executables (Wine's own 64-bit DLLs), packed sizes beside gzip -9 and xz -9;
 # - on the virtual card (under Wine): the GPU layer's whole-domain clock
-#   offset walk, and what the lighting tick sends per mode.
+#   offset walk, what the lighting tick sends per mode, and the time of a
+#   full lighting firmware update of each image by stage.
 set -euo pipefail
 out=${SUITE_OUT:-build}
 corpus=$out/bench/corpus.bin
@@ -28,3 +29,4 @@ bash "$here/wine/prefix.sh"
 VGPU_TIME=freeze bash "$out/sim/vgpu-install.sh" install default >/dev/null
 "$WINE64" "$out/tools/gpubench.exe"
 "$WINE64" "$out/tools/lightbench.exe"
+"$WINE64" "$out/tools/flashbench.exe"
