@@ -30,3 +30,7 @@ VGPU_TIME=freeze bash "$out/sim/vgpu-install.sh" install default >/dev/null
 "$WINE64" "$out/tools/gpubench.exe"
 "$WINE64" "$out/tools/lightbench.exe"
 "$WINE64" "$out/tools/flashbench.exe"
+
+echo
+echo "== the panel on the virtual card (about 14 minutes)"
+SUITE_OUT=$out bash "$here/panelbench/panel_bench.sh"

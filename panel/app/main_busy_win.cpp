@@ -4,6 +4,7 @@
 
 #include "flash_save.h"
 #include "main_ids.h"
+#include "nvapi_binding.h"
 
 using namespace mainwnd;
 
@@ -166,6 +167,18 @@ bool CMainDlg::OnRegisteredMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     case TestChannel::kPing:
         *result = TestChannel::kPingAnswer;
+        return true;
+    case TestChannel::kDriverCalls:
+        *result = static_cast<LRESULT>(NvApiCallCount());
+        return true;
+    case TestChannel::kWindows:
+        *result = TestChannel::CountProcessWindows();
+        return true;
+    case TestChannel::kGdiObjects:
+        *result = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+        return true;
+    case TestChannel::kUserObjects:
+        *result = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
         return true;
     case TestChannel::kCommand:
         PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0);

@@ -13,6 +13,9 @@
 //   kPage      -            the button ID of the visible page, 0 for none
 //   kCommand   command ID   1: the window gets WM_COMMAND id (menu items)
 //   kPing      -            kPingAnswer: the channel is on
+//   kDriverCalls -          driver calls made so far (the binding's count)
+//   kWindows   -            windows of this process (top-level and children)
+//   kGdiObjects, kUserObjects  GetGuiResources (0 where it is a stub, Wine)
 #pragma once
 
 #include <windows.h>
@@ -20,8 +23,11 @@
 class TestChannel {
 public:
     enum Command : WPARAM {
-        kPress = 1, kWindow = 2, kState = 3, kBusy = 4, kPage = 5, kCommand = 6, kPing = 7
+        kPress = 1, kWindow = 2, kState = 3, kBusy = 4, kPage = 5, kCommand = 6, kPing = 7,
+        kDriverCalls = 8, kWindows = 9, kGdiObjects = 10, kUserObjects = 11
     };
+    // Windows of the calling thread's process: top-level ones and their children.
+    static int CountProcessWindows();
     static constexpr LRESULT kPingAnswer = 0x4B56;
 
     static const wchar_t* MessageName() { return L"Kestrovan.TestChannel"; }

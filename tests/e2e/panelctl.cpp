@@ -8,6 +8,8 @@
 //   panelctl busy          the busy count
 //   panelctl page          button ID of the visible page (0: none)
 //   panelctl ping          "on" when the channel answers
+//   panelctl calls|windows|gdi|user   driver calls so far; window count;
+//                          GDI and USER objects (0 where Wine stubs them)
 //
 // Exit codes: 0 answered, 1 usage, 2 no panel window, 3 channel off,
 // 4 no such control.
@@ -78,9 +80,13 @@ int wmain(int argc, wchar_t** argv)
     if (verb == L"state") command = TestChannel::kState;
     else if (verb == L"busy") command = TestChannel::kBusy;
     else if (verb == L"page") command = TestChannel::kPage;
+    else if (verb == L"calls") command = TestChannel::kDriverCalls;
+    else if (verb == L"windows") command = TestChannel::kWindows;
+    else if (verb == L"gdi") command = TestChannel::kGdiObjects;
+    else if (verb == L"user") command = TestChannel::kUserObjects;
     else return 1;
     const LRESULT answer = Ask(panel, command, id);
     if (command == TestChannel::kState && answer < 0) return 4;
-    wprintf(L"%ld\n", static_cast<long>(answer));
+    wprintf(L"%lld\n", static_cast<long long>(answer));
     return 0;
 }
