@@ -39,6 +39,13 @@ HBRUSH ColouredStatic::OnReflectCtlColor(HDC dc)
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
+bool CHalvexDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        return true;
+    return Dialog::PreTranslateMessage(msg);
+}
+
 bool CHalvexDlg::OnInitDialog()
 {
     SetWindowPos(hwnd_, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - kWindowWidth / 2,

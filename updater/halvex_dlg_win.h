@@ -38,11 +38,13 @@ private:
 class CHalvexDlg : public skin::Dialog {
 public:
     explicit CHalvexDlg(const HalvexOptions& options) : options_(options) {}
+    // Enter and Escape never reach the dialog: neither starts nor closes it.
+    bool PreTranslateMessage(MSG* msg) override;
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override {}       // Enter is swallowed
-    void OnCancel() override {}   // so is Escape: only the close command closes
+    void OnOK() override {}
+    void OnCancel() override {}   // only the close command closes
     bool OnClicked(int id) override;
     bool OnTimer(UINT_PTR id) override;
     bool OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
