@@ -4,7 +4,9 @@
 #   executables (Wine's own 64-bit DLLs), packed sizes beside gzip -9 and xz -9;
 # - on the virtual card (under Wine): the GPU layer's whole-domain clock
 #   offset walk, what the lighting tick sends per mode, and the time of a
-#   full lighting firmware update of each image by stage.
+#   full lighting firmware update of each image by stage;
+# - the panel itself (tools/panelbench): start-up, idle CPU against a bare
+#   dialog, memory and objects after simulated use, driver and I2C traffic.
 set -euo pipefail
 out=${SUITE_OUT:-build}
 corpus=$out/bench/corpus.bin
