@@ -38,6 +38,29 @@ tray_click()
   sleep 0.3
   xdotool click "$1"
 }
+# The PID of a process of this test's Wine prefix whose command line names $1.
+own_process()
+{
+  local pid
+  for pid in $(pgrep -f "$1" || true); do
+    tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$pid"; return; }
+  done
+}
+# Presses the BIOS button, ends the Tessaro it started and prints its command line.
+bios_saver_args()
+{
+  local tessaro= i
+  panel_press 12318
+  for i in $(seq 100); do
+    tessaro=$(own_process Tessaro.exe)
+    [ -n "$tessaro" ] && break
+    sleep 0.1
+  done
+  [ -n "$tessaro" ] || fail "the BIOS button started no Tessaro"
+  sleep 0.5
+  tr '\0' ' ' </proc/"$tessaro"/cmdline | sed 's/ *$//'
+  end_pid "$tessaro"
+}
 wait_gone() { local pid=$1 i; for i in $(seq 200); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
 
 echo "== start, pages, close to the tray, a second copy"
@@ -92,22 +115,16 @@ panel_stop
 echo "== GPU menu and BIOS button on the multi card"
 panel_start multi
 vgpu set gpu1.name "NVIDIA GeForce RTX 4080" >/dev/null
+args=$(bios_saver_args)
+case $args in *'Tessaro.exe') echo "ok: BIOS button for GPU 1: no arguments" ;; *) fail "Tessaro arguments: $args" ;; esac
+panel_command 12301   # the BIOS button minimised the panel: open it again
 panel_command 12639               # the selected GPU again: nothing changes
 sleep 1
 check "same GPU chosen" "$(panel_text 12345)" "$(vgpu get gpu0.name)"
 panel_command 12640
 panel_wait_text 12345 'RTX 4080'
 echo "ok: choosing GPU 2 shows its name"
-panel_press 12318
-tessaro=
-for i in $(seq 100); do
-  tessaro=$(pgrep -f 'Tessaro.exe' | head -n 1 || true)
-  [ -n "$tessaro" ] && break
-  sleep 0.1
-done
-[ -n "$tessaro" ] || fail "the BIOS button started no Tessaro"
-args=$(tr '\0' ' ' </proc/"$tessaro"/cmdline)
-end_pid "$tessaro"
+args=$(bios_saver_args)
 case $args in *'Tessaro.exe /G2'*) echo "ok: BIOS button for GPU 2: /G2" ;; *) fail "Tessaro arguments: $args" ;; esac
 panel_stop
 
