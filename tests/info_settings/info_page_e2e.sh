@@ -9,6 +9,9 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
+# The panel shows its overclock page once it has started; a page pressed
+# before then would be replaced by it.
+started() { panel_wait_page 12322 30 || fail "the panel did not show its first page"; }
 expect_text() { panel_wait_text "$1" "$2" 10 || fail "control $1"; }
 
 copy=$(mktemp -d /tmp/info-e2e.XXXXXX)
@@ -24,6 +27,7 @@ set_shrink() { sed -i "s/^Shrink=[0-9]*/Shrink=$1/" "$copy/UI/Mirvale.cfg"; }
 for shrink in 1280 1920; do
   set_shrink "$shrink"
   panel_start default
+  started
   vgpu set gpu0.pci.subsystem 0x1E8110B0 >/dev/null
   panel_press 12327
   panel_wait_page 12327 || fail "information page not shown"
@@ -51,6 +55,7 @@ done
 # The oldest driver: base and boost are asked for by kind in its records too.
 set_shrink 1280
 panel_start olddriver
+started
 panel_press 12327
 panel_wait_page 12327 || fail "information page not shown (olddriver)"
 expect_text 12616 '^: 385\.00$'
@@ -61,6 +66,7 @@ panel_stop
 # A card with only the legacy performance levels: the clock rows say which
 # clock they show.
 panel_start legacy
+started
 vgpu set gpu0.clock.graphics.base_khz 0 >/dev/null
 vgpu set gpu0.clock.graphics.boost_khz 0 >/dev/null
 panel_press 12327
@@ -73,6 +79,7 @@ panel_stop
 # A change of the selected GPU refreshes the page; the second card's BIOS
 # cannot be read, so the first card's BIOS text stays.
 panel_start multi
+started
 vgpu set gpu1.name "Virtual Second Card" >/dev/null
 panel_press 12327
 panel_wait_page 12327 || fail "information page not shown (multi)"

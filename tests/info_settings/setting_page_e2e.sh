@@ -10,6 +10,9 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
+# The panel shows its overclock page once it has started; a page pressed
+# before then would be replaced by it.
+started() { panel_wait_page 12322 30 || fail "the panel did not show its first page"; }
 app_key='HKCU\Software\Dravenor\Mirvale'
 task_file="$WINEPREFIX/drive_c/windows/system32/tasks/Kestrovan"
 
@@ -142,6 +145,7 @@ await_restart()
   [ -n "$pid" ] || fail "no restarted panel"
   restarted+=("$pid")
   PANEL_PID=$pid
+  started
 }
 
 window_width()
@@ -157,6 +161,7 @@ window_width()
 set_layout Shrink 1440   # written by hand: not one of the slider's sizes
 set_layout Offset 0
 panel_start default
+started
 panel_press 12321
 panel_wait_page 12321 || fail "settings page not shown"
 sleep 1
