@@ -2,6 +2,7 @@
 // the bytes it sends, what ends up in flash, and how every failure ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>

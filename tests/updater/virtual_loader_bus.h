@@ -4,6 +4,7 @@
 // recorded instead of slept.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
