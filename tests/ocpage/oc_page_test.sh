@@ -105,6 +105,32 @@ fresh_start() {   # fresh_start SCENARIO: no stored settings, panel on the overc
     sleep 1
   done
 }
+# Presses a control once the panel takes clicks again (the wait box lets the
+# panel go a moment after the busy period).
+press() {
+  local i
+  for i in $(seq 100); do
+    panel_press "$1" && return 0
+    sleep 0.1
+  done
+  fail "control $1 could not be pressed"
+}
+command() {
+  local i
+  for i in $(seq 100); do
+    panel_command "$1" && return 0
+    sleep 0.1
+  done
+  fail "command $1 refused"
+}
+# The scanners this panel started: they inherit its machine (VGPU_STATE).
+my_scanners() {
+  local pid
+  for pid in $(pgrep -f 'zentrac.exe' || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "VGPU_STATE=$VGPU_STATE" && echo "$pid"
+  done
+  return 0
+}
 # Until the busy period is over and the wait box has let the panel go.
 settle() { panel_wait_idle 30; sleep 1; }
 golden() { printf '%s\n' "$@" >"$work/golden"; echo "$work/golden"; }
@@ -128,14 +154,14 @@ section_default() {
   expect_text $V_MEM "+500" "memory moved"
   expect_text $V_FPS "60" "frame rate moved"
   # Linked toggled without a slider move changes nothing yet.
-  panel_press $LINKED
+  press $LINKED
   [ $(( $(panel_state $LINKED) & 4 )) = 4 ] || fail "Linked not checked"
   [ "$(slider get $S_TEMP | cut -d' ' -f4)" = 1 ] || fail "Linked alone disabled the temperature slider"
-  panel_press $LINKED
+  press $LINKED
   sleep 0.5
   [ -z "$(oc_calls)" ] || fail "moving sliders reached the card: $(oc_calls)"
 
-  panel_press $SAVE
+  press $SAVE
   {
     echo "gpu0 SetVoltageBoost percent=20"
     echo "gpu0 SetPowerPoliciesStatus policy=0 target_pcm=110000"
@@ -156,13 +182,13 @@ section_default() {
   grep -Eq 'UserMode1MClkDelta2 +REG_SZ +500$' "$work/reg.txt" || fail "profile 1 lacks the memory offset"
 
   # Linked: moving the power slider moves the disabled temperature slider.
-  panel_press $LINKED
+  press $LINKED
   slider set $S_POWER 120
   [ "$(slider get $S_TEMP)" = "88 65 88 0" ] || fail "linked temperature slider: $(slider get $S_TEMP)"
   expect_text $V_TEMP "88" "linked temperature"
-  panel_press $PRIORITIZE
+  press $PRIORITIZE
   vgpu mark >/dev/null
-  panel_press $SAVE
+  press $SAVE
   wait_calls 3
   settle
   golden "gpu0 SetPowerPoliciesStatus policy=0 target_pcm=120000" \
@@ -174,7 +200,7 @@ section_default() {
 
   # Reset: the card's defaults, Linked and Prioritize cleared, stored like Save.
   vgpu mark >/dev/null
-  panel_press $RESET
+  press $RESET
   wait_calls 135
   settle
   expect_text $V_GPU "+0" "graphics after Reset"
@@ -191,14 +217,16 @@ section_default() {
 
   # The scan button starts the scanner once, with /G1.
   if [ -f "$SUITE_OUT/dist/zentrac.exe" ]; then
-    panel_press $SCAN
+    press $SCAN
     sleep 4
-    panel_press $SCAN
+    press $SCAN
     sleep 1
-    count=$(pgrep -fc 'zentrac.exe' || true)
+    local scanners count
+    scanners=$(my_scanners)
+    count=$(echo "$scanners" | grep -c . || true)
     [ "$count" = 1 ] || fail "$count scanner processes"
-    pgrep -fa 'zentrac.exe' | grep -q '/G1' || fail "scanner not started with /G1"
-    for pid in $(pgrep -f 'zentrac.exe'); do end_pid "$pid"; done
+    tr '\0' ' ' <"/proc/$scanners/cmdline" | grep -q '/G1' || fail "scanner not started with /G1"
+    end_pid "$scanners"
   fi
 }
 
@@ -217,7 +245,7 @@ section_pstates20() {
   vgpu set gpu0.p20.ps0.clk0.delta_khz 100000 >/dev/null
   vgpu set gpu0.p20.ps0.clk1.delta_khz 200000 >/dev/null
   vgpu set gpu0.p20.ps0.volt.delta_uv 50000 >/dev/null
-  panel_press 12327; panel_wait_page 12327; panel_press 12322; panel_wait_page 12322
+  press 12327; panel_wait_page 12327; press 12322; panel_wait_page 12322
   expect_text $V_GPU "+100" "P-states 2.0 graphics delta"
   expect_text $V_MEM "+200" "P-states 2.0 memory delta"
   expect_text $V_VOLT "50" "P-states 2.0 voltage delta"
@@ -225,7 +253,7 @@ section_pstates20() {
   [ "$(slider get $S_GPU)" = "100 -200 1000 1" ] || fail "P-states 2.0 graphics slider: $(slider get $S_GPU)"
   vgpu mark >/dev/null
   slider set $S_POWER 115
-  panel_press $SAVE
+  press $SAVE
   wait_calls 1
   settle
   expect_calls pstates20-power "$(golden "gpu0 SetPowerPoliciesStatus policy=0 target_pcm=115000")"
@@ -236,7 +264,7 @@ section_pstates20() {
   vgpu mark >/dev/null
   slider set $S_GPU 150; slider set $S_MEM 250; slider set $S_VOLT 25; slider set $S_FPS 60
   slider set $S_TEMP 80; slider set $S_POWER 100
-  panel_press $SAVE
+  press $SAVE
   wait_calls 6
   settle
   expect_calls pstates20 "$(golden "gpu0 SetPstates20 pstate=0 voltage_domain=0 delta_uv=25000" \
@@ -255,7 +283,7 @@ section_legacy() {
   [ "$(slider get $S_GPU)" = "0 -10 10 1" ] || fail "legacy graphics slider: $(slider get $S_GPU)"
   vgpu mark >/dev/null
   slider set $S_GPU 5; slider set $S_MEM -5; slider set $S_FPS 60
-  panel_press $SAVE
+  press $SAVE
   wait_calls 1
   settle
   expect_calls legacy "$(golden "gpu0 DRS_SaveSettings frame_rate_limit=60")"
@@ -269,7 +297,7 @@ section_debug() {
   # The voltage boost is refused on the main thread (one warning); clock
   # offsets would be refused by the workers behind the wait box.
   slider set $S_VOLT 10
-  panel_press $SAVE
+  press $SAVE
   shown=$(dismiss_debug_boxes)
   [ "$shown" -ge 1 ] || fail "no debug-mode warning"
   settle
@@ -283,22 +311,22 @@ section_multi() {
   fresh_start multi
   vgpu mark >/dev/null
   slider set $S_GPU 100
-  panel_press $SAVE
+  press $SAVE
   wait_calls 127
   settle
-  panel_command 12640            # the second GPU
+  command 12640            # the second GPU
   panel_wait_text $V_GPU '^\+0$'
   slider set $S_GPU 200
   vgpu mark >/dev/null
-  panel_press $SAVE
+  press $SAVE
   wait_calls 127
   settle
-  panel_command 12639            # back to the first
+  command 12639            # back to the first
   panel_wait_text $V_GPU '^\+100$'
   [ "$(vgpu get gpu1.vf.p126.offset_khz)" = 200000 ] || fail "second GPU lost its offset"
   screenshot "$shots/ocpage_multi_1280.png"
   # Restore All resets the selected GPU only.
-  panel_press 12317
+  press 12317
   id=$(wait_window 'Restore All - Kestrovan' 10)
   xdotool key --window "$id" Return
   sleep 1
