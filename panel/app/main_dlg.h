@@ -74,6 +74,8 @@ public:
     void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) override;
     void SaveProfile(int n) override;
     void ApplyTooltipSetting() override;
+    void ReloadMeterMode() override;
+    int MeterMode() const { return meterMode_; }
     lighting::Controller& LightingController() override { return *controller_; }
     lighting::LightingModes& Lighting() override { return *lighting_; }
     profiles::Profiles& Profiles() override { return *profiles_; }
@@ -158,6 +160,8 @@ private:
     bool frameRateMode_ = false;
     bool fahrenheit_ = false;
     int intervalSeconds_ = 3;
+    bool readingsStale_ = false;   // a refresh was skipped while hidden
+    int meterMode_ = 0;          // "MeterMode": which clock the settings page offers
     bool dynamicLightTimer_ = false;
     bool tooltipRelayOff_ = false;
     bool aboutOpen_ = false;

@@ -141,6 +141,7 @@ bool CMainDlg::OnInitDialog()
     }
     intervalSeconds_ = settings::ReadRefreshSeconds(settings::kCompany, settings::kApp);
     fahrenheit_ = settings::IsFahrenheit(settings::kCompany, settings::kApp);
+    meterMode_ = settings::ReadMeterMode(settings::kCompany, settings::kApp);
 
     CreatePages();
     if (pages_.lighting) lighting_->SetPage(pages_.lighting);
@@ -290,6 +291,7 @@ void CMainDlg::ShowPage(int id)
             id = kOverclockPage;
         }
         SetForegroundWindow(hwnd_);
+        if (readingsStale_) RefreshReadings();
         bool anyChecked = false;
         for (int i = 0; i < kPageButtonCount; ++i) {
             PanelPage* page = pageList_[i];
@@ -458,7 +460,7 @@ void CMainDlg::StartBiosSaver()
 
 bool CMainDlg::OnSysCommand(UINT command, POINT pt)
 {
-    if ((command & 0xFFF0) == kAboutCommand || (command >= 16 && command <= 31)) {
+    if ((command & 0xFFF0) == kAboutCommand) {   // 16..31
         ShowAboutBox();
         return true;
     }
@@ -472,7 +474,7 @@ bool CMainDlg::OnLButtonDblClk(POINT pt, UINT)
         RECT rc{};
         GetWindowRect(photo_.GetSafeHwnd(), &rc);
         if (PtInRect(&rc, screen)) {
-            // The picture dialog comes with the profiles' ChoosePhoto.
+            ChoosePicture();
             return true;
         }
     }

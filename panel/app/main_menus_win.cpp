@@ -196,3 +196,4 @@ bool CMainDlg::PreTranslateMessage(MSG* msg)
     }
     return CCDlg::PreTranslateMessage(msg);
 }
+

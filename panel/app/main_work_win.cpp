@@ -61,6 +61,7 @@ void CMainDlg::StartWork()
         StartFrameRateMonitor();
     }
     if (profiles_) profiles_->ApplyActiveProfiles(true);
+    fanmodes::ReleasePanelCurvesOnCrash(settings::kCompany, settings::kApp);
     SetTimer(hwnd_, kReadingsTimer, static_cast<UINT>(intervalSeconds_) * 1000, nullptr);
     ApplyFans(true);
     SetTimer(hwnd_, kFanCurveTimer, 5000, nullptr);
@@ -79,6 +80,12 @@ bool CMainDlg::OnTimer(UINT_PTR id)
 {
     switch (id) {
     case kReadingsTimer:
+        // Hidden in the tray nobody sees the gadgets: the readings wait for
+        // the window to show again (ShowPage), which keeps the tray cheap.
+        if (!IsWindowVisible(hwnd_)) {
+            readingsStale_ = true;
+            return true;
+        }
         RefreshReadings();
         return true;
     case kFanCurveTimer:
@@ -102,6 +109,7 @@ void CMainDlg::RefreshReadings()
 {
     if (gpuCount_ <= 0) return;
     ShowGpuName();
+    readingsStale_ = false;
     readings::RefreshOptions options;
     options.frameRateMode = frameRateMode_;
     options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
@@ -113,6 +121,13 @@ void CMainDlg::RefreshReadings()
     for (int i = 0; i < readings::kCount; ++i) readings_[i] = values[i];
     topZone_.ShowReadings(readings_, frameRateMode_, GetFanSpeedNvAPI(selectedGpu_, 1, 10) > 2,
                           fahrenheit_);
+}
+
+void CMainDlg::ReloadMeterMode()
+{
+    // The base and boost flags are read at every refresh; show them now.
+    meterMode_ = settings::ReadMeterMode(settings::kCompany, settings::kApp);
+    RefreshReadings();
 }
 
 void CMainDlg::ApplyFans(bool apply)
@@ -169,7 +184,12 @@ bool CMainDlg::OnPowerBroadcast(UINT event, LRESULT* result)
 bool CMainDlg::OnQueryEndSession(LRESULT* result)
 {
     CallDefault(WM_QUERYENDSESSION, 0, 0);
-    if (gpuCount_ > 0) lighting_->EndSessionColours();
+    if (gpuCount_ > 0) {
+        lighting_->EndSessionColours();
+        // Windows may end the panel without a close: no fan stays on a curve
+        // nobody runs (the 5 s timer takes it up again if the end is cancelled).
+        fanmodes::ReleasePanelCurves(settings::kCompany, settings::kApp);
+    }
     *result = TRUE;
     return true;
 }
@@ -191,7 +211,10 @@ void CMainDlg::StopWork()
         KillTimer(hwnd_, timer);
     // The workers write the driver: the driver stays loaded until they end.
     const bool workersEnded = workers_.WaitAll(kBusyExitWaitMs);
-    if (gpuCount_ > 0) lighting_->ReleaseSyncInhibit();
+    if (gpuCount_ > 0) {
+        lighting_->ReleaseSyncInhibit();
+        fanmodes::ReleasePanelCurves(settings::kCompany, settings::kApp);
+    }
     StopFrameRateMonitor();
     if (bridge_) bridge_->CloseDynamicLightDevice();
     if (workersEnded) ShutdownNvAPI();
