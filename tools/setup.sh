@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev            # sanitizers and libFuzzer
   g++ libbenchmark-dev zlib1g-dev xz-utils gzip   # native tools and benchmarks
   python3 fonts-dejavu-core
+  nsis zip                            # the installer and the portable zip (make dist)
 )
 
 missing=()
