@@ -23,4 +23,13 @@ struct RefreshOptions {
 // change only when the monitor has new data; otherwise they keep theirs.
 void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount]);
 
+// The single readings the refresh is made of (the status page reads them too).
+// Current clock of a domain, the current P-state's clock when it reads 0.
+int CurrentClockMHz(int gpu, int domain);
+// Core voltage: the first source that answers (mV; negative when none does,
+// 0 when the legacy table has none either).
+int CoreVoltageMV(int gpu);
+// The VF curve offset in force of a domain (its last point), MHz.
+int ClockOffsetMHz(int gpu, int domain);
+
 } // namespace readings

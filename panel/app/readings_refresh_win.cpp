@@ -10,16 +10,14 @@ namespace readings {
 
 static_assert(kCount == kReadingCount, "the monitor fills the same twenty readings");
 
-namespace {
-
-int ClockWithPstateFallback(int gpu, int domain)
+int CurrentClockMHz(int gpu, int domain)
 {
     const int mhz = GetAllClockFrequenciesNvAPI(gpu, domain, 0);
     if (mhz != 0) return mhz;
     return GetPstatesClockNvAPI(gpu, GetCurrentPstateNvAPI(gpu), domain);
 }
 
-int CoreVoltage(int gpu)
+int CoreVoltageMV(int gpu)
 {
     int mv = getVoltages2(gpu);
     if (mv < 0) mv = GetVoltageDomainsStatusNvAPI(gpu);
@@ -27,17 +25,15 @@ int CoreVoltage(int gpu)
     return mv;
 }
 
-int DomainOffset(int gpu, int domain)
+int ClockOffsetMHz(int gpu, int domain)
 {
     return clientClkControl(gpu, clientClkInfo(gpu, domain, 0, 7));
 }
 
-} // namespace
-
 void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount])
 {
-    const int graphicsOffset = DomainOffset(gpu, 0);
-    const int memoryOffset = DomainOffset(gpu, 4);
+    const int graphicsOffset = ClockOffsetMHz(gpu, 0);
+    const int memoryOffset = ClockOffsetMHz(gpu, 4);
     values[1] = GetAllClockFrequenciesNvAPI(gpu, 0, 1) + (options.baseMode ? 0 : graphicsOffset);
     values[4] = GetAllClockFrequenciesNvAPI(gpu, 4, 1) + (options.baseMode ? 0 : memoryOffset);
     values[2] = GetAllClockFrequenciesNvAPI(gpu, 0, 2) + (options.boostMode ? 0 : graphicsOffset);
@@ -55,10 +51,10 @@ void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values
     values[10] = GetUtilizationNvAPI(gpu, 4);
 
     if (!options.frameRateMode) {
-        values[0] = ClockWithPstateFallback(gpu, 0);
-        values[3] = ClockWithPstateFallback(gpu, 4);
+        values[0] = CurrentClockMHz(gpu, 0);
+        values[3] = CurrentClockMHz(gpu, 4);
         values[9] = GetUtilizationNvAPI(gpu, 0);
-        values[7] = CoreVoltage(gpu);
+        values[7] = CoreVoltageMV(gpu);
         values[6] = ReadTemperatureNvAPI(gpu, 0, 0);
         values[12] = GetTachReadingNvAPI(gpu, firstFan);
         values[14] = GetTachReadingNvAPI(gpu, secondFan);

@@ -62,7 +62,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
         OCDlg overclock;
         FanDlg fan;
         LedDlg lighting;
-        StatusDlg status;
+        StatusDlg status(&fan);   // its fan graphs follow the fan page's order
         InfoDlg info;
         PanelPages pages;
         pages.setting = &setting;

@@ -1,7 +1,184 @@
 #include "status_dlg.h"
 
+#include "app_settings.h"
+#include "settings_store.h"
+#include "skin_files.h"
+#include "skin_fonts.h"
+#include "status_card_win.h"
+
+using namespace status;
+
+namespace {
+
+constexpr wchar_t kSection[] = L"Status";
+constexpr COLORREF kTextColour = RGB(255, 255, 255);
+constexpr int kFrameId = -1;   // decoration only: never asked for by ID
+
+int IntervalMs()
+{
+    return settings::ReadRefreshSeconds(settings::kCompany, settings::kApp) * 1000;
+}
+
+POINT SlotPoint(const wchar_t* prefix, int n, double s)
+{
+    const std::wstring key = prefix + std::to_wstring(n);
+    const RECT r = ReadSkinRect(kSection, key.c_str(), s);
+    return POINT{r.left, r.top};
+}
+
+} // namespace
+
+int StatusDlg::SelectedGpu() const
+{
+    return Host() ? Host()->SelectedGpu() : 0;
+}
+
 bool StatusDlg::OnInitDialog()
 {
-    // Styles, scale, title font and title label of the page frame.
-    return CCDlg::OnInitDialog();
+    CCDlg::OnInitDialog();
+    const double s = GetScale();
+    const int gpu = SelectedGpu();
+    const bool hasGpu = Host() && Host()->GpuCount() > 0;
+
+    // Frames first: the graphs and labels lie above them.
+    const std::wstring ui = GetSkinPaths().uiFolder;
+    for (int k = 0; k < kSlotCount; ++k) {
+        const std::wstring key = L"StaticSlot" + std::to_wstring(k + 1);
+        slotFrames_[k].CreateFromSkin(L"", hwnd_, kFrameId, nullptr, kSection, key.c_str(), ui.c_str(), s);
+    }
+
+    CardRanges card{};
+    if (hasGpu) card = ReadCardRanges(gpu);
+    else
+        for (Range& r : card.range) r = kNoRange;
+    fanCount_ = card.fanCount;
+    powerMaximum_ = card.powerMaximum;
+    const int interval = IntervalMs();
+    for (int i = 0; i < kGraphCount; ++i) {
+        graphs_[i].CreateFromSkin(hwnd_, kGraphs[i].graphId, nullptr, s, kSection, kGraphs[i].graphKey,
+                                  card.range[i].minimum, card.range[i].maximum, gridColour_,
+                                  backgroundColour_, lineWidth_, lineColour_);
+        if (card.samples[i]) graphs_[i].SetInterval(interval);
+    }
+
+    for (int c = 0; c < kCaptionCount; ++c)
+        captions_[c] = ReadSkinText(kSection, kCaptions[c].key, kCaptions[c].defaultText);
+    textFont_ = CreateSkinFont(kSkinFaceBody, skin::ScaleFont(18, s, GetFontOffset()), FW_HEAVY);
+    for (int i = 0; i < kGraphCount; ++i)
+        values_[i].CreateFromSkin(kGraphs[i].initialText, SS_LEFT, hwnd_, kGraphs[i].labelId, nullptr,
+                                  kSection, kGraphs[i].labelKey, textFont_.Get(), s, kTextColour);
+    for (int i = kSlotCount; i < kGraphCount; ++i) {
+        graphs_[i].Show(SW_HIDE);
+        values_[i].Show(SW_HIDE);
+    }
+
+    pager_.CreateFromSkin(TBS_VERT, hwnd_, kPagerId, nullptr, kSection, L"SliderPage", s,
+                          CSliderControl2::kThumbColour, CSliderControl2::kThumbPressedColour,
+                          CSliderControl2::kRestColour, CSliderControl2::kFillColour, 1, 4, 1);
+
+    for (int k = 0; k < kSlotCount; ++k) {
+        graphSlots_[k] = SlotPoint(L"Histogram", k + 1, s);
+        textSlots_[k] = SlotPoint(L"TextStatic", k + 1, s);
+    }
+
+    if (hasGpu) timerRunning_ = SetTimer(hwnd_, kRefreshTimer, static_cast<UINT>(interval), nullptr) != 0;
+    return true;
+}
+
+void StatusDlg::OnDestroy()
+{
+    CCDlg::OnDestroy();
+    if (timerRunning_) KillTimer(hwnd_, kRefreshTimer);
+    timerRunning_ = false;
+}
+
+bool StatusDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kRefreshTimer) return false;
+    Refresh();
+    return true;
+}
+
+void StatusDlg::Refresh()
+{
+    SampleOptions options;
+    options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
+    options.boostMode = settings::IsBoostModeOn(settings::kCompany, settings::kApp);
+    options.fansSwapped = fanPage_ && fanPage_->FansSwapped();
+    const Sample s = ReadSample(SelectedGpu(), options, &fanCount_);
+
+    if (s.gpuClock > 0) graphs_[kGpuClock].AddValue(s.gpuClock);
+    if (s.memClock > 0) graphs_[kMemClock].AddValue(s.memClock);
+    graphs_[kTemperature].AddValue(Clamp(s.temperature, 1, 127));
+    graphs_[kFan1].AddValue(Clamp(s.fanDuty[0], 1, 100));
+    if (fanCount_ > 1) graphs_[kFan2].AddValue(Clamp(s.fanDuty[1], 1, 100));
+    if (fanCount_ > 2) graphs_[kFan3].AddValue(Clamp(s.fanDuty[2], 1, 100));
+    int millivolts = 0;
+    if (VoltagePlotted(s.voltage, &millivolts)) graphs_[kVoltage].AddValue(millivolts);
+    if (powerMaximum_ > 0) graphs_[kPower].AddValue(Clamp(s.power, 1, 500));
+    graphs_[kGpuUsage].AddValue(Clamp(s.gpuUsage, 1, 100));
+    graphs_[kMemUsage].AddValue(Clamp(s.memUsage, 1, 100));
+
+    sample_ = s;
+    const Shown now = ShownOf(s);
+    if (now == shown_) return;   // a fan speed or base clock alone rewrites nothing
+    shown_ = now;
+    RewriteTexts();
+}
+
+void StatusDlg::RewriteTexts()
+{
+    if (!hwnd_ || !Host() || Host()->GpuCount() <= 0) return;   // the initial texts stay
+    const bool fahrenheit = Host()->IsFahrenheit();
+    for (int i = 0; i < kGraphCount; ++i) {
+        const std::wstring text = LabelText(i, sample_, captions_, fahrenheit);
+        wchar_t current[260] = {};
+        GetWindowTextW(values_[i].GetSafeHwnd(), current, 260);
+        if (text != current) values_[i].SetText(text.c_str());   // each set repaints at once
+    }
+}
+
+bool StatusDlg::OnScroll(int id, int /*code*/, bool vertical)
+{
+    if (id != kPagerId || !vertical) return false;
+    ShowPosition(pager_.GetPos());
+    return true;
+}
+
+void StatusDlg::ShowPosition(int position)
+{
+    for (int i = 0; i < kGraphCount; ++i) {
+        const int k = SlotOf(i, position, fanCount_);
+        if (k < 0) {
+            graphs_[i].Show(SW_HIDE);
+            values_[i].Show(SW_HIDE);
+            continue;
+        }
+        const UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+        SetWindowPos(graphs_[i].GetSafeHwnd(), nullptr, graphSlots_[k].x, graphSlots_[k].y, 0, 0, flags);
+        SetWindowPos(values_[i].GetSafeHwnd(), nullptr, textSlots_[k].x, textSlots_[k].y, 0, 0, flags);
+        values_[i].ResetBackground();
+        values_[i].Invalidate(true);
+    }
+}
+
+void StatusDlg::RelayoutForGpu()
+{
+    if (!hwnd_) return;
+    const int gpu = SelectedGpu();
+    const CardRanges card = ReadCardRanges(gpu);
+    fanCount_ = card.fanCount;
+    powerMaximum_ = card.powerMaximum;
+    pager_.SetRange(1, PagerMaximumAfterGpuChange(fanCount_), true);
+    pager_.SetPos(1);
+    ShowPosition(1);
+    ApplyRanges(card.range);
+}
+
+void StatusDlg::ApplyRanges(const Range ranges[kGraphCount])
+{
+    for (int i = 0; i < kGraphCount; ++i) {
+        graphs_[i].SetRange(ranges[i].minimum, ranges[i].maximum);
+        graphs_[i].Clear();
+    }
 }

@@ -1,12 +1,69 @@
 // StatusDlg: history graphs of the selected card's readings (template 139).
+// Ten graphs with a value label each, four visible at a time in a 2 x 2
+// arrangement; the vertical pager scrolls them by one row of two. The page
+// samples the card on its own timer every "Interval" seconds, also while it
+// is hidden, so the graphs hold the recent past when the user opens it.
 #pragma once
 
+#include "control_static.h"
+#include "histogram_ctrl.h"
 #include "panel_page.h"
+#include "slider_control2.h"
+#include "status_rules.h"
+#include "transparent_static2.h"
+#include "win_owners.h"
+
+#include <string>
 
 class StatusDlg : public PanelPage {
 public:
-    StatusDlg() : PanelPage(139) {}
+    static constexpr UINT_PTR kRefreshTimer = 12305;
+
+    // The fan page tells which fan the first fan graph shows (its swap flag).
+    explicit StatusDlg(const FanPage* fanPage = nullptr) : PanelPage(139), fanPage_(fanPage) {}
+
+    // After a GPU change: the pager back to its first row with the new
+    // card's number of positions, every range again, every graph empty.
+    void RelayoutForGpu();
+    // The labels from the last sample.
+    void RewriteTexts();
+
+    void OnGpuChanged() override
+    {
+        RelayoutForGpu();
+        RewriteTexts();
+    }
+    void OnTemperatureUnitChanged() override { RewriteTexts(); }
 
 protected:
     bool OnInitDialog() override;
+    bool OnTimer(UINT_PTR id) override;
+    bool OnScroll(int id, int code, bool vertical) override;
+    void OnDestroy() override;
+
+private:
+    void Refresh();
+    void ShowPosition(int position);
+    void ApplyRanges(const status::Range ranges[status::kGraphCount]);
+    int SelectedGpu() const;
+
+    const FanPage* fanPage_;
+    const COLORREF gridColour_ = RGB(0x1C, 0x1C, 0x1C);
+    const COLORREF backgroundColour_ = RGB(0, 0, 0);
+    const COLORREF lineColour_ = RGB(0, 191, 255);
+    const int lineWidth_ = 2;
+
+    status::Shown shown_;
+    status::Sample sample_;
+    int fanCount_ = 0;
+    int powerMaximum_ = 0;
+    std::wstring captions_[status::kCaptionCount];
+    CControlStatic slotFrames_[status::kSlotCount];
+    CHistogramCtrl graphs_[status::kGraphCount];
+    skin::Font textFont_;
+    CTransparentStatic2 values_[status::kGraphCount];
+    CSliderControl2 pager_;
+    POINT graphSlots_[status::kSlotCount] = {};
+    POINT textSlots_[status::kSlotCount] = {};
+    bool timerRunning_ = false;
 };
