@@ -10,12 +10,14 @@ int GetTachReadingNvAPI(int gpu, int fanId, int kind);    // 2 min RPM, 3 max RP
 // be read (false, *rpm untouched) from a fan that stands still.
 bool TryGetTachReadingNvAPI(int gpu, int fanId, int* rpm);
 int SetFanSpeedNvAPI(int gpu, int mode, int fanId, int duty);  // mode 1 fixed duty, else automatic
-void SetFanCurveNvAPI(int gpu, int t1, int duty1, int rpm1, int t2, int duty2, int rpm2, int t3, int duty3,
-                      int rpm3, int policyIndex);
+// 0 when the driver took the curve, else 1 (no usable policies, a refusal).
+int SetFanCurveNvAPI(int gpu, int t1, int duty1, int rpm1, int t2, int duty2, int rpm2, int t3, int duty3,
+                     int rpm3, int policyIndex);
 
 struct FanCurvePoint {
     int x;                           // degree C
     int y;                           // RPM
+    int dutyQ16 = 0;                 // duty as a fraction of 1.0 in 1/65536
 };
 int getFanPolicyControlNvAPI(int gpu, int fanId, int ignored, int point, FanCurvePoint* out);  // 0 found
 int setFanPolicyControlDefaultNvAPI(int gpu, int fanId);                                   // 0 success

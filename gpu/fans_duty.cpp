@@ -14,7 +14,11 @@ namespace gpucall {
 
 NvStatus ReadCoolersInfo(NvPhysicalGpuHandle h, FanCoolersInfo* rec) {
     static const uint32_t kVersions[] = {kFanCoolersInfoV1};
-    return QueryRecord(nvid::kFanCoolersInfo, h, rec, kVersions);
+    const NvStatus status = QueryRecord(nvid::kFanCoolersInfo, h, rec, kVersions);
+    // A driver older than the fan-cooler interface lacks its functions
+    // altogether: its fans are on the older interface, as when it answers
+    // "not supported", not fans without readings.
+    return status == kNvNoImplementation ? kNvNotSupported : status;
 }
 
 bool ReadCoolersStatus(NvPhysicalGpuHandle h, FanCoolersStatus* rec, const char* sig) {

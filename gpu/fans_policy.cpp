@@ -66,18 +66,18 @@ int UsableArbiterIndex(NvPhysicalGpuHandle h, int fanId, const char* sig) {
 
 } // namespace
 
-void SetFanCurveNvAPI(int gpu, int t1, int duty1, int rpm1, int t2, int duty2, int rpm2, int t3, int duty3,
-                      int rpm3, int policyIndex) {
-    const char* sig = "void __cdecl SetFanCurveNvAPI(int,int,int,int,int,int,int,int,int,int,int)";
+int SetFanCurveNvAPI(int gpu, int t1, int duty1, int rpm1, int t2, int duty2, int rpm2, int t3, int duty3,
+                     int rpm3, int policyIndex) {
+    const char* sig = "int __cdecl SetFanCurveNvAPI(int,int,int,int,int,int,int,int,int,int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     FanPoliciesInfo info;
     if (!h || !ReadPoliciesInfo(h, &info, sig))
-        return;
+        return 1;
     const FanCurveInput points[3] = {{t1, duty1, rpm1}, {t2, duty2, rpm2}, {t3, duty3, rpm3}};
     FanPoliciesControl rec;
     ZeroRecord(&rec);
     BuildFanCurveSet(&rec, static_cast<uint32_t>(policyIndex), points);
-    CheckNvStatus(NvApiCall(nvid::kFanPoliciesControlSet, h, &rec), sig);
+    return CheckNvStatus(NvApiCall(nvid::kFanPoliciesControlSet, h, &rec), sig) == 0 ? 0 : 1;
 }
 
 int getFanPolicyControlNvAPI(int gpu, int fanId, int /*ignored*/, int point, FanCurvePoint* out) {
@@ -93,6 +93,7 @@ int getFanPolicyControlNvAPI(int gpu, int fanId, int /*ignored*/, int point, Fan
     if (out) {
         out->x = control.entry[k].point[point].tempQ8 / 256;
         out->y = static_cast<int>(control.entry[k].point[point].rpm);
+        out->dutyQ16 = static_cast<int>(control.entry[k].point[point].dutyQ16);
     }
     return 0;
 }

@@ -163,18 +163,30 @@ NvStatus GetGpuKindNvAPI(int gpu, uint32_t* value) {
     return status;
 }
 
-int ReadTemperatureNvAPI(int gpu, int sensor, int kind) {
+namespace {
+bool ReadThermalSettings(int gpu, ThermalSettings* rec) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     static const uint32_t kVersions[] = {kThermalSettingsV2, kThermalSettingsV1};
-    ThermalSettings rec;
-    NvStatus status = QueryWithFallback(&rec, kVersions, 2, [&](ThermalSettings* r) {
+    NvStatus status = QueryWithFallback(rec, kVersions, 2, [&](ThermalSettings* r) {
         return NvApiCall(nvid::kGetThermalSettings, h, kThermalAllSensors, r);
     });
-    if (CheckNvStatus(status, "int __cdecl ReadTemperatureNvAPI(int,int,int)") != 0)
-        return 0;
-    return ThermalReading(rec, sensor, kind);
+    return CheckNvStatus(status, "int __cdecl ReadTemperatureNvAPI(int,int,int)") == 0;
+}
+} // namespace
+
+int ReadTemperatureNvAPI(int gpu, int sensor, int kind) {
+    ThermalSettings rec;
+    return ReadThermalSettings(gpu, &rec) ? ThermalReading(rec, sensor, kind) : 0;
+}
+
+bool TryReadTemperatureNvAPI(int gpu, int sensor, int* celsius) {
+    ThermalSettings rec;
+    if (sensor < 0 || sensor >= 3 || !ReadThermalSettings(gpu, &rec))
+        return false;
+    *celsius = ThermalReading(rec, sensor, 0);
+    return true;
 }
 
 int GetUtilizationNvAPI(int gpu, int domain) {

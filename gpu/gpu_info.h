@@ -24,6 +24,9 @@ int GetPartitionCountNvAPI(int gpu);
 gpurec::NvStatus GetArchInfoNvAPI(int gpu, uint32_t* arch, uint32_t* impl, uint32_t* rev);
 gpurec::NvStatus GetGpuKindNvAPI(int gpu, uint32_t* value);
 int ReadTemperatureNvAPI(int gpu, int sensor, int kind);            // degree C; kind 2 min, 3 max
+// The current temperature of a sensor, telling a failed read (false,
+// *celsius untouched) from 0 degree C.
+bool TryReadTemperatureNvAPI(int gpu, int sensor, int* celsius);
 int GetUtilizationNvAPI(int gpu, int domain);                       // percent; -1 on failure
 int GetCurrentPstateNvAPI(int gpu);
 int GetAllClockFrequenciesNvAPI(int gpu, int domain, int kind);     // MHz; kind 0 current, 1 base, 2 boost

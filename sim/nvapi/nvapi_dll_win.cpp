@@ -317,8 +317,18 @@ const Entry kInterfaces[] = {
 } // namespace
 } // namespace vgpu::nv
 
+// The fan-cooler functions, which a driver older than that interface lacks.
+static bool IsFanCoolerId(uint32_t id)
+{
+    return id == 0xFB85B01E || id == 0x35AED5E8 || id == 0x814B209F || id == 0xA58971A5;
+}
+
 extern "C" __declspec(dllexport) void* nvapi_QueryInterface(uint32_t id)
 {
+    if (IsFanCoolerId(id)) {
+        vgpu::MachineLock lock;
+        if (lock.ok() && lock.state().versions.fanCoolers == 0) return nullptr;
+    }
     for (const auto& e : vgpu::nv::kInterfaces)
         if (e.id == id) return e.function;
     return nullptr;   // an ID this driver does not have

@@ -15,7 +15,7 @@
 namespace vgpu {
 
 constexpr uint32_t kStateMagic = 0x55504756;   // "VGPU"
-constexpr uint32_t kStateLayout = 5;           // bump on any change below
+constexpr uint32_t kStateLayout = 6;           // bump on any change below
 
 constexpr int kMaxGpus = 4;
 constexpr int kMaxFans = 3;
@@ -215,6 +215,7 @@ struct DriverVersions {
     uint32_t pstates20, thermalSettings, clockFrequencies, coolerSettings;
     uint32_t fanPolicies, fanPolicyControl, powerInfo, thermalInfo;
     uint32_t perfClocks, pstatesInfo, vfStatus;
+    uint32_t fanCoolers;        // 0: the driver lacks the fan-cooler functions altogether
 };
 
 struct StatusFault {

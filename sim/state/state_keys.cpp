@@ -332,6 +332,7 @@ void VisitMachine(Visitor& v, State& s)
         v.U32("driver.ver.perf_clocks", d.perfClocks);
         v.U32("driver.ver.pstates_info", d.pstatesInfo);
         v.U32("driver.ver.vf_status", d.vfStatus);
+        v.U32("driver.ver.fan_coolers", d.fanCoolers);
     }
     v.U32("scan.ms", s.scanDurationMs);
     v.U32("scan.final_delay_ms", s.scanFinalDelayMs);
@@ -692,7 +693,7 @@ void ResetState(State& s)
     s.driverPresent = 1;
     s.driverVersion = 53141;
     std::strcpy(s.driverBranch, "r530_00");
-    s.versions = DriverVersions{3, 2, 3, 4, 2, 2, 2, 3, 2, 3, 3};
+    s.versions = DriverVersions{3, 2, 3, 4, 2, 2, 2, 3, 2, 3, 3, 1};
     s.scanDurationMs = 20000;
     s.scanFinalCallback = 1;
     s.randomState = 0x2545F491u;

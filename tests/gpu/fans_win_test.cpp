@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fans.h"
+#include "gpu_info.h"
 #include "gpu_table.h"
 #include "virtual_card.h"
 
@@ -175,4 +176,62 @@ TEST(GpuFans, DriverCurveDefaultsAndFanStop) {
     EXPECT_EQ(getFanArbiterControl(0, 1, &flag), 1);
     setFanArbiterControl(0, 1, 1);
     EXPECT_EQ(GetInt(Fan(1, "fanstop")), 0);
+}
+
+TEST(GpuFans, DriverWithoutFanCoolerFunctionsUsesTheOlderInterface) {
+    // The binding resolves functions once: start again on a driver that lacks them.
+    ShutdownNvAPI();
+    Set("driver.ver.fan_coolers", 0);
+    SetFanSettleWait(&CountWait);
+    CoolerCard(1, "legacy");
+    Set(Fan(1, "min_duty"), 30);
+    Set(Fan(1, "default_min_duty"), 30);
+    Set(Fan(1, "max_duty"), 90);
+    Set(Fan(1, "default_max_duty"), 90);
+    EXPECT_EQ(GetFanSpeedNvAPI(0, 2, 2), 30);
+    EXPECT_EQ(GetFanSpeedNvAPI(0, 2, 3), 90);
+    MarkLogs();
+    EXPECT_EQ(SetFanSpeedNvAPI(0, 1, 2, 60), 60);
+    EXPECT_EQ(GetFanSpeedModeNvAPI(0, 2, 0), 1);
+    EXPECT_EQ(GetInt(Fan(1, "manual_duty")), 60);
+    const int automaticDuty = SetFanSpeedNvAPI(0, 0, 2, 0);
+    EXPECT_EQ(automaticDuty, GetInt(Fan(1, "duty")));
+    EXPECT_EQ(GetInt(Fan(1, "manual")), 0);
+    const std::vector<std::string> calls = CallLog();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].find("SetCoolerLevels"), std::string::npos) << calls[0];
+    SetFanSettleWait(nullptr);
+    ShutdownNvAPI();
+    Set("driver.ver.fan_coolers", 1);
+}
+
+TEST(GpuFans, RefusedCurveIsReportedAndDriverPointsCarryTheirDuty) {
+    CoolerCard(2);
+    Set(Fan(2, "curve.p1.dutyq16"), 32768);
+    FanCurvePoint pt{};
+    ASSERT_EQ(getFanPolicyControlNvAPI(0, 2, 0, 1, &pt), 0);
+    EXPECT_EQ(pt.dutyQ16, 32768);
+
+    EXPECT_EQ(SetFanCurveNvAPI(0, 30, 30, 1100, 60, 50, 1900, 85, 100, 3100, 1), 0);
+    Set("fault.status.C181947A", -5);
+    EXPECT_EQ(SetFanCurveNvAPI(0, 30, 40, 1100, 60, 50, 1900, 85, 100, 3100, 1), 1);
+    Set("fault.status.C181947A", "off");
+    Set(Fan(2, "policy"), 0);
+    Set(Fan(1, "policy"), 0);
+    Set("driver.ver.fan_policies", 1);   // no usable policy entry left
+    EXPECT_EQ(SetFanCurveNvAPI(0, 30, 40, 1100, 60, 50, 1900, 85, 100, 3100, 1), 1);
+    Set("driver.ver.fan_policies", 2);
+}
+
+TEST(GpuFans, TemperatureReadTellsFailureFromZero) {
+    CoolerCard(1);
+    Set("gpu0.temp", 0);
+    int celsius = 55;
+    EXPECT_TRUE(TryReadTemperatureNvAPI(0, 0, &celsius));
+    EXPECT_EQ(celsius, 0);
+    Set("fault.status.E3640A56", -5);
+    celsius = 55;
+    EXPECT_FALSE(TryReadTemperatureNvAPI(0, 0, &celsius));
+    EXPECT_EQ(celsius, 55);
+    Set("fault.status.E3640A56", "off");
 }

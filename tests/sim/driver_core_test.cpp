@@ -114,7 +114,7 @@ TEST_P(EveryScenario, GettersStayInsideTheirRecordsAndGetsFeedSets)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EveryScenario,
                          ::testing::Values("default", "pstates20", "legacy", "zones", "multi", "nogpu", "debug",
-                                           "initfail", "olddriver"));
+                                           "initfail", "olddriver", "nocoolers"));
 
 } // namespace
 } // namespace vgpu
