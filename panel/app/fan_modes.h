@@ -35,4 +35,11 @@ void ApplyFans(bool apply, FanModeSources& sources, const wchar_t* company, cons
 // The driver's automatic control back on for one fan.
 void SetFanAutomatic(int gpu, int fanId);
 
+// Fans on the panel-run curve hold their last duty once the panel stops
+// setting it: every end of the panel returns them to the driver's own
+// control (their stored mode stays, so the next start resumes the curve).
+void ReleasePanelCurves(const wchar_t* company, const wchar_t* app);
+// The same from an unhandled crash of the panel (installed once).
+void ReleasePanelCurvesOnCrash(const wchar_t* company, const wchar_t* app);
+
 } // namespace fanmodes

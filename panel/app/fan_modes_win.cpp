@@ -1,5 +1,7 @@
 #include "fan_modes.h"
 
+#include <windows.h>
+
 #include "fans.h"
 #include "gpu_info.h"
 #include "gpu_table.h"
@@ -31,9 +33,16 @@ void ApplyFans(bool apply, FanModeSources& sources, const wchar_t* company, cons
             const FanKeys& keys = kFans[fan];
             const int mode = settings::ReadGpuInt(gpu, company, app, keys.modeName, 0);
             if (mode == 2) {
-                const int duty = sources.EvaluatePanelCurve(gpu, keys.fanId,
-                                                            ReadTemperatureNvAPI(gpu, 0, 0));
-                if (duty >= 0) SetFanSpeedNvAPI(gpu, 1, keys.fanId, duty);
+                // A temperature or curve that cannot be read leaves the fan
+                // to the driver, never at a duty made of a failed read.
+                int temperatureC = 0;
+                const int duty = TryReadTemperatureNvAPI(gpu, 0, &temperatureC)
+                                     ? sources.EvaluatePanelCurve(gpu, keys.fanId, temperatureC)
+                                     : -1;
+                if (duty >= 0)
+                    SetFanSpeedNvAPI(gpu, 1, keys.fanId, duty);
+                else
+                    SetFanAutomatic(gpu, keys.fanId);
                 continue;
             }
             if (!apply) continue;
@@ -48,13 +57,50 @@ void ApplyFans(bool apply, FanModeSources& sources, const wchar_t* company, cons
                 SetFanAutomatic(gpu, keys.fanId);
                 break;
             case 1:
-                sources.ApplyFixedFanDuty(gpu, keys.fanId);
+                // No stored duty: automatic, not an earlier manual duty left in place.
+                if (!sources.ApplyFixedFanDuty(gpu, keys.fanId)) SetFanAutomatic(gpu, keys.fanId);
                 break;
             default:
                 break;
             }
         }
     }
+}
+
+namespace {
+
+const wchar_t* g_crashCompany = nullptr;
+const wchar_t* g_crashApp = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter = nullptr;
+
+LONG WINAPI ReleaseOnCrash(EXCEPTION_POINTERS* info)
+{
+    static LONG entered = 0;
+    if (InterlockedExchange(&entered, 1) == 0 && g_crashCompany) ReleasePanelCurves(g_crashCompany, g_crashApp);
+    return g_previousFilter ? g_previousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
+void ReleasePanelCurves(const wchar_t* company, const wchar_t* app)
+{
+    const int gpuCount = static_cast<int>(GetGpuCount());
+    for (int gpu = 0; gpu < gpuCount; ++gpu) {
+        const int fanCount = GetFanSpeedNvAPI(gpu, 1, 10);
+        for (int fan = 0; fan < 3; ++fan) {
+            if (fan > 0 && fanCount <= fan) break;
+            if (settings::ReadGpuInt(gpu, company, app, kFans[fan].modeName, 0) == 2)
+                SetFanAutomatic(gpu, kFans[fan].fanId);
+        }
+    }
+}
+
+void ReleasePanelCurvesOnCrash(const wchar_t* company, const wchar_t* app)
+{
+    if (g_crashCompany) return;
+    g_crashCompany = company;
+    g_crashApp = app;
+    g_previousFilter = SetUnhandledExceptionFilter(&ReleaseOnCrash);
 }
 
 } // namespace fanmodes

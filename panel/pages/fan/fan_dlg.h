@@ -1,12 +1,100 @@
-// FanDlg: fan modes, fixed duties and fan curves (template 135).
+// FanDlg: the fan page (template 135). Up to three fan columns, each with
+// Auto, Fixed and User modes, a fixed-duty slider, two curve editors (the
+// percent editor for a panel-run curve, the RPM editor for the driver's
+// curve; one of them is shown) and Fan Stop. Every user action writes the
+// page into the GPU's settings, reads it back, applies it and saves the
+// active profile.
 #pragma once
 
+#include "button_ctrl.h"
+#include "fan_card_win.h"
 #include "panel_page.h"
+#include "polycurve_ctrl.h"
+#include "slider_control2.h"
+#include "transparent_static2.h"
+#include "win_owners.h"
 
 class FanDlg : public FanPage {
 public:
-    FanDlg() : FanPage() {}
+    // Control IDs of column c (0 ... 2).
+    static constexpr int kAutoButton[3] = {12421, 12424, 12427};
+    static constexpr int kFixedButton[3] = {12422, 12425, 12428};
+    static constexpr int kUserButton[3] = {12423, 12426, 12429};
+    static constexpr int kFanStopButton[3] = {12430, 12431, 12432};
+    static constexpr int kSlider[3] = {12433, 12434, 12435};
+    static constexpr int kValueText[3] = {12436, 12437, 12438};
+    static constexpr int kPercentEditor[3] = {12441, 12448, 12455};
+    static constexpr int kRpmEditor[3] = {12442, 12449, 12456};
+    static constexpr int kFanStopLabel[3] = {12457, 12458, 12459};
+
+    FanDlg() = default;
+
+    // Brings the page up to date with the driver and the store; force lays
+    // the columns out again.
+    void RefreshFanPage(bool force);
+
+    // FanPage hooks.
+    void SelectMode(int buttonId) override;
+    void StoreDriverPoints(int fanId) override;
+    void ApplyFanSettings() override;
+    int EvaluatePanelCurve(int gpu, int fanId, int temperatureC) override;
+    void SendDriverCurve(int gpu, int fanId) override;
+    bool FansSwapped() const override { return swapped_; }
+    int GetActivePointCount(int gpu, int fanId) override;
+    profiles::CurvePoint GetDriverOrDefaultPoint(int gpu, int fanId, int i) override;
+    void LoadFanSettings() override;
+
+    void OnGpuChanged() override { RefreshFanPage(true); }
+    void OnBusyEnded() override { RefreshFanPage(false); }
 
 protected:
     bool OnInitDialog() override;
+    bool OnClicked(int id) override;
+    bool OnScroll(int id, int code, bool vertical) override;
+    bool OnLButtonDown(POINT pt, UINT keys) override;
+    bool OnLButtonUp(POINT pt, UINT keys) override;
+    bool OnShowWindow(bool show, int status) override;
+
+private:
+    struct Column {
+        HWND modeButtons[3] = {};   // standard check boxes, children of the page
+        CTransparentStatic2 labels[3];
+        CTransparentStatic2 unit;
+        CTransparentStatic2 value;
+        CTransparentStatic2 fanStopLabel;
+        CSliderControl2 slider;
+        CPolycurveCtrl percent;
+        CPolycurveCtrl rpm;
+        CButtonCtrl fanStop;
+        fanpage::FanCard card;
+        int shownButton = fanpage::kButtonAuto;
+        int storedMode = 0;
+        bool storedFanStop = true;
+        CPolycurveCtrl& Active() { return card.hasDriverCurve ? rpm : percent; }
+        CPolycurveCtrl& Inactive() { return card.hasDriverCurve ? percent : rpm; }
+    };
+
+    void CreateColumn(int c);
+    void LayOut(int columns);
+    void ReadCards();
+    void SetUpEditors(int c);
+    void ShowColumn(int c, bool show);
+    void ShowMode(int c, int button);
+    void SaveFanSettings();
+    void ApplyColumn(int c);
+    // A real edit of the user: save, read back, apply, save the profile.
+    void ApplyAndSaveProfile();
+    // Stored point i of column c of gpu, or its stand-in; clamped.
+    skin::CurvePercent ReadCurvePoint(int gpu, int c, const fanpage::FanCard& card, int i, bool useStored);
+    // The column whose control lies under a page point, and what it is.
+    int ColumnAt(POINT pt, bool* onSlider, bool* onCurve) const;
+    int Gpu() const;
+
+    Column columns_[fanpage::kColumnCount];
+    int columnCount_ = 1;
+    int laidOutCount_ = 0;
+    bool swapped_ = false;
+    bool swapForbidden_ = false;
+    bool sliderDragging_ = false;
+    skin::Font textFont_;
 };
