@@ -282,6 +282,11 @@ void LightingModes::LeaveSyncRule(int pressedMode)
 
 void LightingModes::BeforeModeButtonPress(int mode) { LeaveSyncRule(mode); }
 
+bool LightingModes::SaveToFlash(void* window)
+{
+    return saver_ && saver_->SaveToFlash(currentGpu_, window);
+}
+
 void LightingModes::ApplyAfterPress()
 {
     if (page_) {

@@ -26,7 +26,11 @@ public:
     void SetPage(LightingPage* page) { page_ = page; }
     // While a save to flash runs on a GPU, the tick leaves that GPU alone so
     // that no colour write lands in the middle of the save sequence.
-    void SetFlashSaver(const FlashSaver* saver) { saver_ = saver; }
+    void SetFlashSaver(FlashSaver* saver) { saver_ = saver; }
+    // Power on Default: the current GPU's save to flash on the saver's
+    // worker, which tells window when it ends. False when it did not start
+    // (no saver, or a save still runs: two sequences must not mix).
+    bool SaveToFlash(void* window);
 
     void SetCurrentGpu(int gpu) { currentGpu_ = gpu; }
     int CurrentGpu() const { return currentGpu_; }
@@ -80,7 +84,7 @@ private:
     GpuValueStore& store_;
     SleepMs sleep_;
     LightingPage* page_ = nullptr;
-    const FlashSaver* saver_ = nullptr;
+    FlashSaver* saver_ = nullptr;
     int currentGpu_ = 0;
     LedSettings settings_;
     TemperatureRow rows_[kTemperatureRows];
