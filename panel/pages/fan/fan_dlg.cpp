@@ -138,8 +138,9 @@ void FanDlg::LayOut(int columns)
     swapped_ = SwapApplies(Gpu(), columns, swapForbidden_) && Host() && Host()->GpuCount() > 0;
     for (int c = 0; c < kColumnCount; ++c) {
         Column& col = columns_[c];
+        // A lone column keeps the first place; two swap places when the rule says so.
         int slot = c + 1;
-        if (columns < 3 && c < 2 && swapped_) slot = 2 - c;
+        if (columns == 2 && c < 2 && swapped_) slot = 2 - c;
         const RECT at = ReadSkinPoint(kLayoutSection, ItemKey(columns < 3 ? 2 : 3, std::min(slot, 3)).c_str(), s);
         const POINT origin{at.left, at.top};
         const wchar_t* checkKeys[3] = {L"CheckAuto", L"CheckFixed", L"CheckUser"};
