@@ -191,11 +191,20 @@ section_panelcurve() {
 }
 
 # ---- two-fan swap rule ------------------------------------------------------
+# Column 2 (fan ID 1) reads 40 %, column 1 30 %: the picture tells their places.
+shot_columns() {
+  vgpu set gpu0.fan1.min_duty 40 >/dev/null
+  press 12322
+  press $FAN_PAGE
+  panel_wait_text 12437 '^40$'
+  sleep 0.5
+  screenshot "$1"
+}
 section_swap() {
   fresh_start default
-  screenshot "$shots/fanpage_swapped_1280.png"
+  shot_columns "$shots/fanpage_swapped_1280.png"
   fresh_start default 1
-  screenshot "$shots/fanpage_unswapped_1280.png"
+  shot_columns "$shots/fanpage_unswapped_1280.png"
   cmp -s "$shots/fanpage_swapped_1280.png" "$shots/fanpage_unswapped_1280.png" &&
     fail "FanSwap=1 did not change the layout"
   return 0
