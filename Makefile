@@ -2,6 +2,7 @@
 # make test    build and run every test (installs prerequisites when missing)
 # make run     build and start the panel on the virtual card
 # make bench   build and print the benchmarks
+# make dist    build the installer and the portable zip into build/release/
 # make clean   remove build/ (the Wine prefix included)
 SHELL := /bin/bash
 OUT   := $(CURDIR)/build
@@ -9,7 +10,7 @@ JOBS  ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 GEN   := -G Ninja
 
-.PHONY: all build setup native native-san win test run bench clean
+.PHONY: all build setup native native-san win test run bench dist clean
 all: build
 
 setup:
@@ -44,6 +45,10 @@ run: build
 
 bench: native win
 	@SUITE_OUT=$(OUT) bash tools/bench.sh
+
+# The Windows build makes the release as its last step (installer/).
+dist: win
+	@ls -1 $(OUT)/release/Kestrovan-*
 
 clean:
 	@-SUITE_OUT=$(OUT) bash tools/wine/prefix.sh --stop

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The release installer in a fresh Wine prefix of its own, as a user meets it:
+#   silent install: every file, the Start-menu shortcuts, the uninstall entry,
+#     "Start with Windows" on (the logon task); the panel starts from the
+#     installed folder on the virtual card;
+#   an install over an older install while the panel runs: the panel is
+#     closed first, the entry gets the new version, the settings stay;
+#   silent uninstall: the task, the files, the shortcuts and the entry go,
+#     the settings stay.
+set -euo pipefail
+. "$SUITE_SOURCE/tests/e2e/lib.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+setup=$(ls "$SUITE_OUT"/release/Kestrovan-*-setup.exe 2>/dev/null | head -n 1)
+[ -n "$setup" ] || fail "no installer in $SUITE_OUT/release (make dist)"
+version=$(basename "$setup" | sed 's/^Kestrovan-\(.*\)-setup\.exe$/\1/')
+
+work=$(mktemp -d /tmp/installer-test.XXXXXX)
+export WINEPREFIX=$work/prefix
+cleanup()
+{
+  set +e
+  [ -n "${PANEL_PID:-}" ] && end_pid "$PANEL_PID"
+  "$WINESERVER" -k 2>/dev/null
+  "$WINESERVER" -w 2>/dev/null
+  vdisplay_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The display first: Wine's desktop takes its size from the first one it meets.
+vdisplay_start
+# A prefix made under a server that ends with it, then a persistent server
+# (otherwise its Task Scheduler never starts).
+mkdir -p "$WINEPREFIX"
+"$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
+"$WINESERVER" -w 2>/dev/null || true
+[ -d "$WINEPREFIX/drive_c/windows/system32" ] || fail "the fresh prefix was not created"
+"$WINESERVER" -p 2>/dev/null || true
+"$WINE64" wineboot >/dev/null 2>&1 </dev/null || true
+
+c=$WINEPREFIX/drive_c
+dir="$c/Program Files/Dravenor/Kestrovan"
+menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kestrovan"
+task_file=$c/windows/system32/tasks/Kestrovan
+entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrovan'
+settings='HKCU\Software\Dravenor\Mirvale'
+
+# Data of one value (any type), or nothing when it is missing.
+reg_value()
+{
+  "$WINE64" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    awk -v name="$2" '$1 == name && $2 ~ /^REG_/ { sub(/^[ \t]*[^ \t]+[ \t]+REG_[A-Z_]+[ \t]*/, ""); print; exit }' ||
+    true
+}
+
+# Runs the installer or the uninstaller; prints its exit code.
+run_setup()
+{
+  local code=0
+  # Wine stops its scheduler after a few idle seconds and restarts it on
+  # demand more slowly than a client waits; on Windows it just runs.
+  "$WINE64" net start schedule >/dev/null 2>&1 || true
+  timeout 120 "$WINE64" "$@" >/dev/null 2>&1 </dev/null || code=$?
+  echo "$code"
+}
+
+# Until COMMAND succeeds, at most SECS seconds.
+wait_for()
+{
+  local seconds=$1 i; shift
+  for i in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+shipped=$(cd "$SUITE_OUT/dist" && { ls Mirvale.exe zentrac.exe Halvex.exe Tessaro.exe 2>/dev/null; find UI -type f; } | LC_ALL=C sort)
+
+echo "== silent install of $version into a fresh prefix"
+code=$(run_setup "$setup" /S)
+[ "$code" = 0 ] || fail "installer exit code $code"
+while IFS= read -r f; do
+  cmp -s "$SUITE_OUT/dist/$f" "$dir/$f" || fail "installed $f differs or is missing"
+done <<<"$shipped"
+[ -f "$dir/Uninstall.exe" ] || fail "no Uninstall.exe"
+for link in Kestrovan "Uninstall Kestrovan"; do
+  [ -f "$menu/$link.lnk" ] || fail "no Start-menu shortcut $link"
+done
+for exe in zentrac Halvex Tessaro; do
+  if [ -f "$SUITE_OUT/dist/$exe.exe" ]; then
+    ls "$menu"/"$exe "*.lnk >/dev/null 2>&1 || fail "no Start-menu shortcut for $exe"
+  fi
+done
+[ "$(reg_value "$entry" DisplayName)" = Kestrovan ] || fail "entry name"
+[ "$(reg_value "$entry" DisplayVersion)" = "$version" ] || fail "entry version '$(reg_value "$entry" DisplayVersion)'"
+[ "$(reg_value "$entry" Publisher)" = Dravenor ] || fail "entry publisher"
+reg_value "$entry" DisplayIcon | grep -qi 'Kestrovan\\Mirvale.exe,0$' || fail "entry icon"
+reg_value "$entry" UninstallString | grep -qi 'Kestrovan\\Uninstall.exe"$' || fail "entry uninstall command"
+size=$(reg_value "$entry" EstimatedSize)
+[ $((size)) -gt 100 ] || fail "entry size '$size'"
+# "Start with Windows" is on by default: the panel registered its logon task.
+[ -f "$task_file" ] || fail "no logon task"
+[ "$(reg_value "$settings" Autorun)" = 1 ] || fail "Autorun is '$(reg_value "$settings" Autorun)'"
+
+echo "== the panel from the installed folder on the virtual card"
+. "$SUITE_SOURCE/tests/e2e/panel.sh"
+PANEL_EXE="$dir/Mirvale.exe"
+panel_start default || fail "the installed panel did not start"
+wait_window Kestrovan 30 >/dev/null || fail "no Kestrovan window"
+calls=$(panel_ctl calls)
+[ "${calls:-0}" -gt 0 ] || fail "the installed panel made no driver calls"
+# The information page shows the version the installer and the program's
+# version resource carry.
+panel_text 12606 | grep -q "$version\$" || fail "information page version '$(panel_text 12606)', installer $version"
+screenshot "$SUITE_OUT/screens/installed-panel.png"
+
+echo "== install over an older install while the panel runs"
+"$WINE64" reg add "$settings" /v Interval /d 3 /f >/dev/null 2>&1
+"$WINE64" reg add "$entry" /v DisplayVersion /d 11.0 /f >/dev/null 2>&1
+code=$(run_setup "$setup" /S)
+[ "$code" = 0 ] || fail "upgrade exit code $code"
+wait_for 10 bash -c "! kill -0 $PANEL_PID 2>/dev/null" || fail "the running panel was not closed"
+PANEL_PID=
+panel_stop
+[ "$(reg_value "$entry" DisplayVersion)" = "$version" ] || fail "upgrade left version '$(reg_value "$entry" DisplayVersion)'"
+[ "$(reg_value "$settings" Interval)" = 3 ] || fail "upgrade lost the settings"
+cmp -s "$SUITE_OUT/dist/Mirvale.exe" "$dir/Mirvale.exe" || fail "upgrade did not replace Mirvale.exe"
+
+echo "== silent uninstall"
+# Something of the user's in the program folder is not the uninstaller's.
+echo mine >"$dir/UI/my-picture.png"
+code=$(run_setup "$dir/Uninstall.exe" /S)
+[ "$code" = 0 ] || fail "uninstaller exit code $code"
+# The uninstaller runs on from a copy of itself in the temporary folder.
+gone() { ! "$WINE64" reg query "$entry" >/dev/null 2>&1 && [ ! -f "$dir/Mirvale.exe" ] && [ ! -f "$dir/Uninstall.exe" ]; }
+wait_for 60 gone || fail "the uninstaller left the entry or the programs"
+[ ! -f "$task_file" ] || fail "the uninstaller left the logon task"
+[ "$(reg_value "$settings" Autorun)" = 0 ] || fail "Autorun after uninstall is '$(reg_value "$settings" Autorun)'"
+[ ! -d "$menu" ] || fail "the uninstaller left the Start-menu folder"
+while IFS= read -r f; do
+  [ ! -e "$dir/$f" ] || fail "the uninstaller left $f"
+done <<<"$shipped"
+[ -f "$dir/UI/my-picture.png" ] || fail "the uninstaller removed a file it did not install"
+[ "$(reg_value "$settings" Interval)" = 3 ] || fail "the uninstaller removed the settings"
+echo PASS
