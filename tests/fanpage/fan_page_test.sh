@@ -190,6 +190,19 @@ section_panelcurve() {
   PANEL_PID=
 }
 
+# ---- a stored fixed mode without a stored duty --------------------------------
+section_noduty() {
+  # Profile 1 says Fixed for column 1 but holds no duty: the start puts that
+  # fan on automatic rather than leaving whatever it held.
+  panel_stop
+  "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
+  "$WINE64" reg add "$APP_KEY\\10DE27821569F296\\0" /v UserMode1FanCtrlMode /t REG_SZ /d 1 /f >/dev/null
+  panel_start default
+  settle
+  [ "$(stored FanCtrlMode)" = 1 ] || fail "the profile's fixed mode was not applied"
+  wait_log 'gpu0 SetFanCoolersControl cooler=2 duty=0 manual=0'
+}
+
 # ---- two-fan swap rule ------------------------------------------------------
 # Column 2 (fan ID 1) reads 40 %, column 1 30 %: the picture tells their places.
 shot_columns() {
@@ -285,7 +298,7 @@ drag_curve() {
   settle
 }
 
-for section in ${FANPAGE_SECTIONS:-pstates20 default panelcurve swap zones multi fullsize}; do
+for section in ${FANPAGE_SECTIONS:-pstates20 default panelcurve noduty swap zones multi fullsize}; do
   echo "== $section"
   "section_$section"
 done
