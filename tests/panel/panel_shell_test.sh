@@ -50,8 +50,11 @@ own_process()
 bios_saver_args()
 {
   local tessaro= i
-  panel_press 12318
-  for i in $(seq 100); do
+  # A GPU change applies the card's profile: the panel takes clicks again
+  # once its wait box has run.
+  for i in $(seq 100); do panel_press 12318 && break; sleep 0.2; done
+  [ "$i" -lt 100 ] || { echo "the BIOS button did not take the press" >&2; return 1; }
+  for i in $(seq 200); do
     tessaro=$(own_process Tessaro.exe)
     [ -n "$tessaro" ] && break
     sleep 0.1
@@ -115,7 +118,7 @@ panel_stop
 echo "== GPU menu and BIOS button on the multi card"
 panel_start multi
 vgpu set gpu1.name "NVIDIA GeForce RTX 4080" >/dev/null
-args=$(bios_saver_args)
+args=$(bios_saver_args) || fail "GPU 1: the BIOS button started no Tessaro"
 case $args in *'Tessaro.exe') echo "ok: BIOS button for GPU 1: no arguments" ;; *) fail "Tessaro arguments: $args" ;; esac
 panel_command 12301   # the BIOS button minimised the panel: open it again
 panel_command 12639               # the selected GPU again: nothing changes
@@ -124,7 +127,7 @@ check "same GPU chosen" "$(panel_text 12345)" "$(vgpu get gpu0.name)"
 panel_command 12640
 panel_wait_text 12345 'RTX 4080'
 echo "ok: choosing GPU 2 shows its name"
-args=$(bios_saver_args)
+args=$(bios_saver_args) || fail "GPU 2: the BIOS button started no Tessaro"
 case $args in *'Tessaro.exe /G2'*) echo "ok: BIOS button for GPU 2: /G2" ;; *) fail "Tessaro arguments: $args" ;; esac
 panel_stop
 
