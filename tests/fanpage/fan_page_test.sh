@@ -58,6 +58,18 @@ fresh_start() {   # fresh_start SCENARIO [FanSwap]: no stored settings, the fan 
   panel_wait_page $FAN_PAGE 20
   sleep 0.5
 }
+# Answers a message box with Enter (Yes); Wine may give the box a new window
+# while it shows, so the key goes to whichever one is there until it is gone.
+answer_box() {
+  local id i
+  for i in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] || return 0
+    xdotool key --window "$id" Return 2>/dev/null || true
+    sleep 0.2
+  done
+  fail "the box '$1' stayed"
+}
 wait_log() {   # wait_log PATTERN [SECS]: until the fan calls since the mark match
   local seconds=${2:-10} i
   for i in $(seq $((seconds * 10))); do
@@ -142,9 +154,9 @@ section_default() {
   press $USER1
   settle
   press 12317
-  id=$(wait_window 'Restore All - Kestrovan' 10)
+  wait_window 'Restore All - Kestrovan' 10 >/dev/null
   vgpu mark >/dev/null
-  xdotool key --window "$id" Return
+  answer_box 'Restore All - Kestrovan'
   sleep 1
   settle
   checked $AUTO1 && checked $AUTO2 || fail "Restore All shows Auto in both columns"
@@ -175,7 +187,7 @@ section_panelcurve() {
   vgpu set gpu0.temp 80 >/dev/null
   wait_log 'cooler=2 duty=[0-9]+ manual=1' 8
   high=$(vgpu get gpu0.fan2.manual_duty)
-  [ "$high" -gt "$low" ] || fail "the curve did not follow 40 -> 80 C ($low -> $high)"
+  [ "$high" -gt "$low" ] || { stored_all >&2; vgpu get gpu0.temp >&2; fan_calls >&2; fail "the curve did not follow 40 -> 80 C ($low -> $high)"; }
   # A temperature that cannot be read: automatic, not a low duty.
   vgpu mark >/dev/null
   vgpu fault status E3640A56 -5 >/dev/null
@@ -298,7 +310,7 @@ drag_curve() {
   settle
 }
 
-for section in ${FANPAGE_SECTIONS:-pstates20 default panelcurve noduty swap zones multi fullsize}; do
+for section in ${FANPAGE_SECTIONS:-panelcurve pstates20 default noduty swap zones multi fullsize}; do
   echo "== $section"
   "section_$section"
 done
