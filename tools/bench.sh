@@ -6,7 +6,8 @@
 #   offset walk, what the lighting tick sends per mode, and the time of a
 #   full lighting firmware update of each image by stage;
 # - the panel itself (tools/panelbench): start-up, idle CPU against a bare
-#   dialog, memory and objects after simulated use, driver and I2C traffic.
+#   dialog, memory and objects after simulated use, driver and I2C traffic;
+# - the status page (tools/statusbench): CPU with its graphs visible and hidden.
 set -euo pipefail
 out=${SUITE_OUT:-build}
 corpus=$out/bench/corpus.bin
@@ -36,3 +37,7 @@ VGPU_TIME=freeze bash "$out/sim/vgpu-install.sh" install default >/dev/null
 echo
 echo "== the panel on the virtual card (about 14 minutes)"
 SUITE_OUT=$out bash "$here/panelbench/panel_bench.sh"
+
+echo
+echo "== the status page's graphs on the virtual card under load (about 5 minutes)"
+SUITE_OUT=$out bash "$here/statusbench/status_bench.sh"

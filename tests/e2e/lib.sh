@@ -8,6 +8,8 @@
 #                             TITLE; prints its X window id
 #   screenshot FILE           PNG of the whole virtual screen
 #   end_pid PID               ends one process started here, and waits for it
+#   wine_cpu_seconds PID SECS CPU seconds a Wine program and the prefix's
+#                             Wine server use over the next SECS seconds
 
 _e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../tools/wine/env.sh
@@ -90,4 +92,26 @@ end_pid()
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   return 0
+}
+
+# CPU time in ns of a process, all its threads (schedstat: clock ticks are too
+# coarse for an idle program).
+_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+
+_wineserver_pid()
+{
+  local pid
+  for pid in $(pgrep -x wineserver64 || pgrep wineserver); do
+    tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$pid"; return; }
+  done
+}
+
+wine_cpu_seconds()
+{
+  local pid=$1 seconds=$2 server a b
+  server=$(_wineserver_pid)
+  a=$(( $(_cpu_ns "$pid") + $(_cpu_ns "$server") ))
+  sleep "$seconds"
+  b=$(( $(_cpu_ns "$pid") + $(_cpu_ns "$server") ))
+  awk -v d=$((b - a)) 'BEGIN {printf "%.3f", d / 1e9}'
 }

@@ -4,12 +4,15 @@
 # mutex and the window title: declare them suite_e2e(... SERIAL).
 #
 #   panel_start [SCENARIO] [ARGS]  own machine (scenario, default "default"),
-#                                  Mirvale.exe ARGS; waits until the channel answers
+#                                  Mirvale.exe ARGS; waits until the channel answers.
+#                                  PANEL_KEYS="gpu0.kind=1 gpu0.arch=0x170" sets
+#                                  machine keys after the scenario, before the start
 #   panel_stop                     ends the panel (by PID) and removes the machine
 #   vgpu ARGS                      vgpuctl.exe on the test's machine
 #   panel_press ID                 presses a control (main window or any page)
 #   panel_command ID               a menu command to the main window (12299 Quit)
 #   panel_text ID                  the control's text
+#   panel_rect ID                  the control's client area on the screen: L T R B
 #   panel_state ID                 bits: 1 visible, 2 enabled, 4 checked
 #   panel_busy                     the busy count
 #   panel_page                     button ID of the visible page, 0 for none
@@ -36,6 +39,10 @@ panel_start()
   export VGPU_STATE
   VGPU_STATE=$(_panel_winpath "$PANEL_WORK/machine.state")
   vgpu scenario "$scenario" >/dev/null || { echo "panel_start: no scenario $scenario" >&2; return 1; }
+  local kv
+  for kv in ${PANEL_KEYS:-}; do
+    vgpu set "${kv%%=*}" "${kv#*=}" >/dev/null || { echo "panel_start: cannot set $kv" >&2; return 1; }
+  done
   PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$PANEL_EXE" "$@")
   for i in $(seq 300); do
     if "$WINE64" "$PANELCTL" ping >/dev/null 2>&1; then return 0; fi
@@ -59,6 +66,7 @@ panel_ctl() { "$WINE64" "$PANELCTL" "$@" 2>/dev/null | tr -d '\r'; return "${PIP
 panel_press() { panel_ctl press "$1"; }
 panel_command() { panel_ctl command "$1"; }
 panel_text() { panel_ctl text "$1"; }
+panel_rect() { panel_ctl rect "$1"; }
 panel_state() { panel_ctl state "$1"; }
 panel_busy() { panel_ctl busy; }
 panel_page() { panel_ctl page; }

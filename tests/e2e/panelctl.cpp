@@ -4,6 +4,7 @@
 //   panelctl press ID      press a control as a click would
 //   panelctl command ID    a menu command to the main window
 //   panelctl text ID       the control's text
+//   panelctl rect ID       the control's client area on the screen: "LEFT TOP RIGHT BOTTOM"
 //   panelctl state ID      bits: 1 visible, 2 enabled, 4 checked
 //   panelctl busy          the busy count
 //   panelctl page          button ID of the visible page (0: none)
@@ -74,6 +75,15 @@ int wmain(int argc, wchar_t** argv)
         WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
         fwrite(utf8, 1, strlen(utf8), stdout);
         fputc('\n', stdout);
+        return 0;
+    }
+    if (verb == L"rect") {
+        HWND control = reinterpret_cast<HWND>(Ask(panel, TestChannel::kWindow, id));
+        if (!control || !IsWindow(control)) return 4;
+        RECT client{};
+        GetClientRect(control, &client);
+        MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        wprintf(L"%ld %ld %ld %ld\n", client.left, client.top, client.right, client.bottom);
         return 0;
     }
     WPARAM command = 0;

@@ -3,7 +3,8 @@
 // what a user's drag ends with: the new position, then the scroll
 // notification to the slider's page.
 //
-//   ocslider set ID POS    position POS, then WM_HSCROLL to the parent
+//   ocslider set ID POS    position POS, then WM_HSCROLL (WM_VSCROLL for a
+//                          vertical slider) to the parent
 //   ocslider get ID        "POS MIN MAX ENABLED"
 //
 // Exit codes: 0 done, 1 usage, 2 no panel window, 4 no such control.
@@ -48,8 +49,9 @@ int wmain(int argc, wchar_t** argv)
         const int position = _wtoi(argv[3]);
         Send(slider, TBM_SETPOS, TRUE, position);
         const WPARAM code = MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(position));
-        Send(GetParent(slider), WM_HSCROLL, code, reinterpret_cast<LPARAM>(slider));
-        Send(GetParent(slider), WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(slider));
+        const UINT scroll = (GetWindowLongW(slider, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        Send(GetParent(slider), scroll, code, reinterpret_cast<LPARAM>(slider));
+        Send(GetParent(slider), scroll, TB_ENDTRACK, reinterpret_cast<LPARAM>(slider));
         return 0;
     }
     return 1;

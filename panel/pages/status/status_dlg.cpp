@@ -45,6 +45,9 @@ bool StatusDlg::OnInitDialog()
     for (int k = 0; k < kSlotCount; ++k) {
         const std::wstring key = L"StaticSlot" + std::to_wstring(k + 1);
         slotFrames_[k].CreateFromSkin(L"", hwnd_, kFrameId, nullptr, kSection, key.c_str(), ui.c_str(), s);
+        // A frame that repaints must not paint over the labels lying on it.
+        HWND frame = slotFrames_[k].GetSafeHwnd();
+        SetWindowLongPtrW(frame, GWL_STYLE, GetWindowLongPtrW(frame, GWL_STYLE) | WS_CLIPSIBLINGS);
     }
 
     CardRanges card{};
