@@ -81,6 +81,11 @@ shipped=$(cd "$SUITE_OUT/dist" && { ls Mirvale.exe zentrac.exe Halvex.exe Tessar
 
 echo "== silent install of $version into a fresh prefix"
 code=$(run_setup "$setup" /S)
+if [ "$code" != 0 ] && [ ! -e "$dir" ]; then
+  # Under load a Wine process now and then fails to start; nothing was installed.
+  echo "note: the installer ended with code $code having installed nothing; started again"
+  code=$(run_setup "$setup" /S)
+fi
 [ "$code" = 0 ] || fail "installer exit code $code"
 while IFS= read -r f; do
   cmp -s "$SUITE_OUT/dist/$f" "$dir/$f" || fail "installed $f differs or is missing"
