@@ -273,13 +273,13 @@ section_fullsize() {
   press $USER1
   settle
   drag_curve 1.0 "$shots/fanpage_drag_1920.png"
+  # The drag's end is an edit: the new point is stored and sent.
+  [ "$(stored FanCrvPt2)" != "$before" ] || fail "the dragged point was not stored"
   PANEL_EXE=$SUITE_OUT/dist/Mirvale.exe
   fresh_start default
   press $USER1
   settle
   drag_curve 0.6666667 "$shots/fanpage_drag_1280.png"
-  # The drag's end is an edit: the new point is stored and sent.
-  [ "$(stored FanCrvPt2)" != "$before" ] || fail "the dragged point was not stored"
 }
 
 # drag_curve SCALE SHOT: grabs the middle point of column 1's driver-curve
