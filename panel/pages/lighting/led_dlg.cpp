@@ -71,11 +71,10 @@ void LedDlg::Refresh()
     autoArgb_.SetChecked(Settings()[lighting::kLedAutoARGB] != 0);
 
     firmware_.Show(SW_HIDE);
-    if (CurrentIs(Capability::AnyController)) {
-        wchar_t code[16];
-        swprintf(code, 16, L"%d", caps_.code);
-        version_.SetText(code);
-    }
+    // A card without a controller shows no code, not the last card's.
+    wchar_t code[16] = {};
+    if (CurrentIs(Capability::AnyController)) swprintf(code, 16, L"%d", caps_.code);
+    version_.SetText(code);
     const int button = ButtonOfMode(int(Settings()[lighting::kLedMode]));
     checkedButton_ = button != 0 && Settings()[lighting::kLedMode] != 0 ? button : kButtonGpuTemp;
     UpdateLayout();

@@ -55,6 +55,7 @@ void LedDlg::OnTemperatureSlider()
     int t[3];
     for (int k = 0; k < 3; ++k) t[k] = int(s[LedKey(lighting::kLedGpuTemperatureA + k)]);
     MoveThreshold(t, selectedMarker_ - kFirstMarker, ParameterSlider(kSliderGpuTemperature)->GetPos());
+    ParameterSlider(kSliderGpuTemperature)->Invalidate(false);
     for (int k = 0; k < 3; ++k) {
         s[LedKey(lighting::kLedGpuTemperatureA + k)] = uint32_t(t[k]);
         markers_[k].SetValue(t[k]);
@@ -153,6 +154,7 @@ void LedDlg::OnColourSlider(int id)
     UnpressPowerOnDefault();
     const int i = id - kSliderColorR;
     const int position = colourSliders_[i].GetPos();
+    colourSliders_[i].Invalidate(false);   // its two colours change along its whole length
     lighting::LedSettings& s = Settings();
     if (i == kLogo) {
         s[lighting::kLedNVLogo] = uint32_t(position);
