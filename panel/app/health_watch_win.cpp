@@ -23,7 +23,7 @@ health::Warning CheckGpuHealth(WarningMsgDlg& box, const wchar_t* company, const
 {
     const int flags = settings::ReadWarnMsgFlags(company, app);
     std::vector<health::GpuHealth> gpus;
-    for (int gpu = 0; gpu < GetGpuCount(); ++gpu) gpus.push_back(ReadGpuHealth(gpu));
+    for (int gpu = 0; gpu < static_cast<int>(GetGpuCount()); ++gpu) gpus.push_back(ReadGpuHealth(gpu));
     const health::Warning warning =
         health::ChooseWarning(gpus.data(), static_cast<int>(gpus.size()), flags);
     switch (health::NextBoxStep(box.IsVisible(), box.GetWarningText().c_str(), warning)) {
