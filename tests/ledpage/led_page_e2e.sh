@@ -165,5 +165,6 @@ vgpu set gpu0.led.kind none >/dev/null
 press 12321; panel_wait_page 12321; press $LED_PAGE; panel_wait_page $LED_PAGE; sleep 0.5
 visible $STILL && fail "a card without a controller offers Still"
 [ $(( $(panel_state 12460) & 4 )) -ne 0 ] || fail "LED ONOFF is not pressed without a controller"
+[ -z "$(panel_text $VERSION)" ] || fail "a card without a controller shows code '$(panel_text $VERSION)'"
 screenshot "$shots/ledpage_none.png"
 echo "PASS"
