@@ -293,7 +293,7 @@ drag_curve() {
   read -r x y < <(awk -v s="$s" 'function r(v) { return int(v + 0.5) }
     function ceil(v) { return (v == int(v)) ? v : int(v) + 1 }
     BEGIN {
-      L = r(900 * s); T = r((96 + 170) * s); R = r((900 + 490) * s); B = r((96 + 440) * s)
+      L = r(900 * s); T = r((96 + 166) * s); R = r((900 + 490) * s); B = r((96 + 424) * s)
       w = R - L; h = B - T; m = r(45 * s)
       left = m; bottom = h - m
       right = left + 10 * int((w - r(23 * s) - left + 1) / 10)
