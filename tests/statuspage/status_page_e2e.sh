@@ -147,6 +147,8 @@ fan_labels() {
   vgpu time freeze >/dev/null
   vgpu set gpu0.fan1.manual 1 >/dev/null; vgpu set gpu0.fan1.manual_duty 35 >/dev/null
   vgpu set gpu0.fan2.manual 1 >/dev/null; vgpu set gpu0.fan2.manual_duty 75 >/dev/null
+  # Fan 2 alone rewrites no label: a new temperature makes the next refresh do it.
+  vgpu set gpu0.temp 55 >/dev/null
   show_status
   pager_at 4                                # orders 6, 7, 8: fan 2 in slot 2
   expect_text "${LABEL[3]}" "^Fan Speed : $1 %( / [0-9]+ rpm)?$"
