@@ -5,6 +5,7 @@
 #include "app_settings.h"
 #include "gpu_info.h"
 #include "main_ids.h"
+#include "program_version.h"
 #include "settings_store.h"
 #include "skin_files.h"
 
@@ -17,7 +18,6 @@ using namespace mainwnd;
 namespace {
 
 const wchar_t kProductName[] = L"Kestrovan";
-const wchar_t kProgramVersion[] = L"11.13";
 
 // Tooltips of the main window: control, text-file key, default text.
 struct TipText {
@@ -141,7 +141,8 @@ void CMainDlg::ShowAboutBox()
                             static_cast<PanelPage*>(pages_.lighting)})
         if (page) page->SetTooltipRelay(false);
     wchar_t text[128];
-    swprintf(text, 128, L"%ls\nVersion %ls", kProductName, kProgramVersion);
+    // The version resource is the one place the build sets it.
+    swprintf(text, 128, L"%ls\nVersion %ls", kProductName, RunningProgramVersion().c_str());
     wchar_t caption[64];
     swprintf(caption, 64, L"About %ls", kProductName);
     MessageBoxW(hwnd_, text, caption, MB_OK | MB_ICONINFORMATION);
