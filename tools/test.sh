@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: native sanitizer tests and fuzz smoke runs, then the
-# Windows unit and end-to-end tests under Wine. Exits non-zero on any failure;
-# the last line is CTest's summary of the Windows run.
+# Runs every test: the Windows unit and end-to-end tests under Wine, with the
+# native sanitizer tests and fuzz smoke runs beside them. Exits non-zero on
+# any failure; the output ends with the native run's CTest summary.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine/env.sh"
@@ -18,8 +18,12 @@ trap 'vdisplay_stop; bash "$here/wine/prefix.sh" --stop' EXIT
 bash "$here/wine/prefix.sh" || exit 1
 
 status=0
-echo "== native tests (ASan + UBSan) and fuzz smoke runs"
-ctest --test-dir "$SUITE_OUT/native-san" -j "$jobs" --output-on-failure || status=1
+# The native tests (sanitizers, fuzz smoke runs) need no Wine: they run beside
+# the Windows tests at the lowest priority, and their output follows at the end.
+native_log=$(mktemp)
+nice -n 19 ctest --test-dir "$SUITE_OUT/native-san" -j "$jobs" --output-on-failure \
+  > "$native_log" 2>&1 &
+native_pid=$!
 
 echo "== Windows tests under Wine"
 # The virtual card's DLLs in the prefix's system directory, once, before any
@@ -31,4 +35,9 @@ VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default || status
 # CTest's output names every test that needed it.
 ctest --test-dir "$SUITE_OUT/win" -j "$jobs" --output-on-failure --timeout 600 \
   --repeat until-pass:2 || status=1
+
+echo "== native tests (ASan + UBSan) and fuzz smoke runs"
+wait "$native_pid" || status=1
+cat "$native_log"
+rm -f "$native_log"
 exit $status
