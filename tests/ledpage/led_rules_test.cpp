@@ -168,14 +168,14 @@ TEST(LedPageValues, PresetWalkFromTwo)
 
 TEST(LedPageValues, BackwardsSpeedSliders)
 {
-    const SliderSpec& breath = *FindParameterSlider(kSliderBreathSpeed);
+    const SliderDefinition& breath = *FindParameterSlider(kSliderBreathSpeed);
     EXPECT_EQ(ValueOfPosition(breath, 10), 4900);
     EXPECT_EQ(ValueOfPosition(breath, 4900), 10);
     EXPECT_EQ(PositionOfValue(breath, 255), 4655);
     EXPECT_EQ(PositionOfValue(breath, 99999), 10);   // a stored value past the range shows at its end
-    const SliderSpec& cycle = *FindParameterSlider(kSliderCycleSpeed);
+    const SliderDefinition& cycle = *FindParameterSlider(kSliderCycleSpeed);
     EXPECT_EQ(ValueOfPosition(cycle, 11), 4);
-    const SliderSpec& direction = *FindParameterSlider(kSliderWaveDirection);
+    const SliderDefinition& direction = *FindParameterSlider(kSliderWaveDirection);
     EXPECT_EQ(ValueOfPosition(direction, 1), 1);
     EXPECT_EQ(FindParameterSlider(kSliderRainbowSpeed)->maximum, 13);
     EXPECT_EQ(FindParameterSlider(12481), nullptr);

@@ -34,12 +34,12 @@ bool InfoDlg::OnInitDialog()
 
     textFont_ = CreateSkinFont(kSkinFaceBody, skin::ScaleFont(18, s, GetFontOffset()), FW_HEAVY);
     for (int row = 0; row < info::kInfoRowCount; ++row) {
-        const info::InfoRowSpec& spec = info::kInfoRows[row];
-        captions_[row].CreateFromSkin(texts_.caption[row].c_str(), SS_LEFT, hwnd_, spec.captionId,
-                                      nullptr, kSection, spec.captionLayoutKey, textFont_.Get(), s,
+        const info::InfoRowDefinition& entry = info::kInfoRows[row];
+        captions_[row].CreateFromSkin(texts_.caption[row].c_str(), SS_LEFT, hwnd_, entry.captionId,
+                                      nullptr, kSection, entry.captionLayoutKey, textFont_.Get(), s,
                                       kTextColour);
-        values_[row].CreateFromSkin(texts_.value[row].c_str(), SS_LEFT, hwnd_, spec.valueId,
-                                    nullptr, kSection, spec.valueLayoutKey, textFont_.Get(), s,
+        values_[row].CreateFromSkin(texts_.value[row].c_str(), SS_LEFT, hwnd_, entry.valueId,
+                                    nullptr, kSection, entry.valueLayoutKey, textFont_.Get(), s,
                                     kTextColour);
     }
     Refresh();

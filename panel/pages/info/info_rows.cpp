@@ -4,7 +4,7 @@
 
 namespace info {
 
-const InfoRowSpec kInfoRows[kInfoRowCount] = {
+const InfoRowDefinition kInfoRows[kInfoRowCount] = {
     {L"Version", L"Version", 12605, L"TextlabelVersion", 12606, L"TextvalueVersion", L": 4.0"},
     {L"OSVersion", L"OS version", 12607, L"TextlabelOSVersion", 12608, L"TextvalueOSVersion",
      L": Microsoft Windows 10"},

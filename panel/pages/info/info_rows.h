@@ -20,7 +20,7 @@ enum InfoRow {
     kInfoRowCount
 };
 
-struct InfoRowSpec {
+struct InfoRowDefinition {
     const wchar_t* captionKey;       // text file, section "Information"
     const wchar_t* captionDefault;
     int captionId;
@@ -30,7 +30,7 @@ struct InfoRowSpec {
     const wchar_t* initialValue;
 };
 
-extern const InfoRowSpec kInfoRows[kInfoRowCount];
+extern const InfoRowDefinition kInfoRows[kInfoRowCount];
 
 // The PCI subsystem vendor of the cards this panel's maker builds.
 constexpr uint32_t kMakerSubsystemVendor = 0x10B0;

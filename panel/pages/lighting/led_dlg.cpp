@@ -94,14 +94,14 @@ void LedDlg::ShowSwatchColours()
 void LedDlg::ShowSliderValues()
 {
     const lighting::LedSettings& s = Settings();
-    for (const SliderSpec& spec : kParameterSliders) {
+    for (const SliderDefinition& entry : kParameterSliders) {
         int position = -1;
-        if (spec.setting != lighting::kLedKeyCount) position = PositionOfValue(spec, int(s[spec.setting]));
-        else if (spec.id == kSliderLedBright) position = lighting::Green(s[lighting::kLedColor]);
-        else if (spec.id == kSliderBreathBright) position = lighting::Green(s[lighting::kLedBreathColor]);
-        if (position >= 0 && ParameterSlider(spec.id)->GetPos() != position) {
-            ParameterSlider(spec.id)->SetPos(position);
-            ParameterSlider(spec.id)->Invalidate(false);
+        if (entry.setting != lighting::kLedKeyCount) position = PositionOfValue(entry, int(s[entry.setting]));
+        else if (entry.id == kSliderLedBright) position = lighting::Green(s[lighting::kLedColor]);
+        else if (entry.id == kSliderBreathBright) position = lighting::Green(s[lighting::kLedBreathColor]);
+        if (position >= 0 && ParameterSlider(entry.id)->GetPos() != position) {
+            ParameterSlider(entry.id)->SetPos(position);
+            ParameterSlider(entry.id)->Invalidate(false);
         }
     }
 }

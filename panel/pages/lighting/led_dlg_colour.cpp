@@ -65,8 +65,8 @@ void LedDlg::OnTemperatureSlider()
 
 void LedDlg::OnParameterSlider(int id)
 {
-    const SliderSpec* spec = FindParameterSlider(id);
-    if (!spec) return;
+    const SliderDefinition* entry = FindParameterSlider(id);
+    if (!entry) return;
     UnpressPowerOnDefault();
     lighting::LedSettings& s = Settings();
     const int position = ParameterSlider(id)->GetPos();
@@ -78,8 +78,8 @@ void LedDlg::OnParameterSlider(int id)
         if (!CurrentIs(Capability::SingleColour)) return;
         s[lighting::kLedBreathColor] = LevelColour(position);
         Swatch(kSwatchBreath)->SetColour(s[lighting::kLedBreathColor]);
-    } else if (spec->setting != lighting::kLedKeyCount) {
-        s[spec->setting] = uint32_t(ValueOfPosition(*spec, position));
+    } else if (entry->setting != lighting::kLedKeyCount) {
+        s[entry->setting] = uint32_t(ValueOfPosition(*entry, position));
     } else {
         return;   // the amount of Color Blocking is kept, never sent
     }

@@ -153,15 +153,15 @@ void LedDlg::CreateParameterControls()
 {
     const double s = GetScale();
     for (int i = 0; i < kParameterSliderCount; ++i) {
-        const SliderSpec& spec = kParameterSliders[i];
-        parameterSliders_[i].CreateFromSkin(0, hwnd_, spec.id, nullptr, kLayout, spec.key, s,
+        const SliderDefinition& entry = kParameterSliders[i];
+        parameterSliders_[i].CreateFromSkin(0, hwnd_, entry.id, nullptr, kLayout, entry.key, s,
                                             CSliderControl2::kThumbColour, CSliderControl2::kThumbPressedColour,
                                             CSliderControl2::kRestColour, CSliderControl2::kFillColour,
-                                            spec.minimum, spec.maximum, spec.initial);
-        const CaptionKeys caption = SliderCaption(spec.id);
-        const std::wstring captionKey = L"TextStatic" + std::wstring(spec.key + 6);   // after "Slider"
+                                            entry.minimum, entry.maximum, entry.initial);
+        const CaptionKeys caption = SliderCaption(entry.id);
+        const std::wstring captionKey = L"TextStatic" + std::wstring(entry.key + 6);   // after "Slider"
         parameterCaptions_[i].CreateFromSkin(Text(caption.textKey, caption.caption).c_str(), 0, hwnd_,
-                                             CaptionOfSlider(spec.id), nullptr, kLayout, captionKey.c_str(),
+                                             CaptionOfSlider(entry.id), nullptr, kLayout, captionKey.c_str(),
                                              labelFont_.Get(), s, kLabelColour);
     }
     const lighting::TemperatureRow row = lighting::DefaultTemperatureRow();

@@ -9,7 +9,7 @@ namespace ledpage {
 
 using namespace lighting;
 
-const SliderSpec kParameterSliders[kParameterSliderCount] = {
+const SliderDefinition kParameterSliders[kParameterSliderCount] = {
     {kSliderLedBright, L"SliderLedBright", 0, 255, 127, false, kLedKeyCount},
     {kSliderBreathBright, L"SliderBreathBright", 0, 255, 127, false, kLedKeyCount},
     {kSliderBreathSpeed, L"SliderBreathSpeed", 10, 4900, 2800, true, kLedBreathSpeed},
@@ -31,19 +31,19 @@ const SliderSpec kParameterSliders[kParameterSliderCount] = {
     {kSliderRainbowSpeed, L"SliderRainbowSpeed", 0, 13, 6, false, kLedRainbowSpeed},
 };
 
-const SliderSpec* FindParameterSlider(int id)
+const SliderDefinition* FindParameterSlider(int id)
 {
     if (id < kFirstParameterSlider || id > kLastParameterSlider) return nullptr;
     return &kParameterSliders[id - kFirstParameterSlider];
 }
 
-int ValueOfPosition(const SliderSpec& s, int position)
+int ValueOfPosition(const SliderDefinition& s, int position)
 {
     position = std::clamp(position, s.minimum, s.maximum);
     return s.inverted ? s.minimum + s.maximum - position : position;
 }
 
-int PositionOfValue(const SliderSpec& s, int value)
+int PositionOfValue(const SliderDefinition& s, int value)
 {
     // The mapping is its own inverse; a stored value outside the range shows at its end.
     return ValueOfPosition(s, value);

@@ -12,7 +12,7 @@ namespace ledpage {
 
 // A slider of the page: range, first position, and whether it runs backwards
 // (the stored value is minimum + maximum - position).
-struct SliderSpec {
+struct SliderDefinition {
     int id;
     const wchar_t* key;    // layout key
     int minimum, maximum, initial;
@@ -21,12 +21,12 @@ struct SliderSpec {
 };
 // The parameter sliders 12482..12500 in identifier order.
 constexpr int kParameterSliderCount = 19;
-extern const SliderSpec kParameterSliders[kParameterSliderCount];
-const SliderSpec* FindParameterSlider(int id);
+extern const SliderDefinition kParameterSliders[kParameterSliderCount];
+const SliderDefinition* FindParameterSlider(int id);
 
 // Stored value of a slider position, and the position that shows a value.
-int ValueOfPosition(const SliderSpec& s, int position);
-int PositionOfValue(const SliderSpec& s, int value);
+int ValueOfPosition(const SliderDefinition& s, int position);
+int PositionOfValue(const SliderDefinition& s, int value);
 
 // Moves threshold k (0-2 for markers A-C) to position and pushes the others
 // out of its way so that A < B < C stays within 0..100.

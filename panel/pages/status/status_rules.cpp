@@ -8,7 +8,7 @@
 
 namespace status {
 
-const GraphSpec kGraphs[kGraphCount] = {
+const GraphDefinition kGraphs[kGraphCount] = {
     {12594, L"HistogramGpuClk", 12584, L"TextStaticGpuClk", L"GPU CLOCK:"},
     {12596, L"HistogramTempature", 12586, L"TextStaticGpuTemp", L"GPU TEMPERATURE:"},
     {12595, L"HistogramMemClk", 12585, L"TextStaticMemClk", L"MEMORY CLOCK:"},
@@ -21,7 +21,7 @@ const GraphSpec kGraphs[kGraphCount] = {
     {12599, L"HistogramFan3Speed", 12589, L"TextStaticFan3Speed", L"FAN3 SPEED:"},
 };
 
-const CaptionSpec kCaptions[kCaptionCount] = {
+const CaptionDefinition kCaptions[kCaptionCount] = {
     {L"CurrentCClk", L"GPU Clock"},     {L"BaseCClk", L"Base"},
     {L"BoostCClk", L"Boost"},           {L"CurrentMCLK", L"Memory Clock"},
     {L"BaseMCLK", L"Base"},             {L"BoostMCLK", L"Boost"},

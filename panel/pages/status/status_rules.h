@@ -17,14 +17,14 @@ enum Order {
     kGpuUsage = 5, kPower = 6, kMemUsage = 7, kFan2 = 8, kFan3 = 9
 };
 
-struct GraphSpec {
+struct GraphDefinition {
     int graphId;
     const wchar_t* graphKey;
     int labelId;
     const wchar_t* labelKey;
     const wchar_t* initialText;
 };
-extern const GraphSpec kGraphs[kGraphCount];
+extern const GraphDefinition kGraphs[kGraphCount];
 
 // The fifteen captions of the text file's "Status" section.
 enum Caption {
@@ -32,11 +32,11 @@ enum Caption {
     kCurrentFanSpd, kCurrentFan2Spd, kCurrentFan3Spd, kCurrentCVolt, kBaseCVolt, kCurrentPower,
     kCurrentCoreUsage, kCurrentMemoryUsage, kCaptionCount
 };
-struct CaptionSpec {
+struct CaptionDefinition {
     const wchar_t* key;
     const wchar_t* defaultText;
 };
-extern const CaptionSpec kCaptions[kCaptionCount];
+extern const CaptionDefinition kCaptions[kCaptionCount];
 
 // ---- Pager ------------------------------------------------------------------
 // Graphs that exist for a fan count: 8 up to one fan, 9 with two, 10 with three.
