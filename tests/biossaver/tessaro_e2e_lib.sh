@@ -34,29 +34,12 @@ tessaro_begin()
   VGPU_SCENARIOS=$(winpath "$WORK/scenarios")
   VGPU_STATE=$(winpath "$WORK/machine.state")
   vdisplay_start || fail "no virtual display"
-  trap tessaro_end EXIT
+  trap end_launched EXIT
   # Under set -e a failing command would otherwise end the test without a word.
   set -E
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
   # Only what appears from now on counts: a run killed earlier may have left its folder.
   LEFT_BEFORE=$(temp_leftovers)
-}
-
-STARTED=()
-launch()
-{
-  local launch_var=$1 launch_pid; shift
-  launch_pid=$(wine_start "$@")
-  STARTED+=("$launch_pid")
-  printf -v "$launch_var" '%s' "$launch_pid"
-}
-
-tessaro_end()
-{
-  local pid
-  for pid in "${STARTED[@]}"; do end_pid "$pid"; done
-  vdisplay_stop
-  [ -n "$WORK" ] && rm -rf "$WORK"
 }
 
 expected_rom()

@@ -94,6 +94,28 @@ end_pid()
   return 0
 }
 
+# launch VAR program args...: starts a program under Wine, puts its PID in VAR
+# and remembers it, so that end_launched ends it with the test.
+STARTED=()
+launch()
+{
+  local launch_var=$1 launch_pid; shift
+  launch_pid=$(wine_start "$@")
+  STARTED+=("$launch_pid")
+  printf -v "$launch_var" '%s' "$launch_pid"
+}
+
+# A test's EXIT trap: ends what launch started, the virtual display and the
+# test's own folder $WORK.
+end_launched()
+{
+  local pid
+  for pid in "${STARTED[@]}"; do end_pid "$pid"; done
+  vdisplay_stop
+  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  return 0
+}
+
 # CPU time in ns of a process, all its threads (schedstat: clock ticks are too
 # coarse for an idle program).
 _cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }

@@ -36,30 +36,13 @@ zentrac_begin()
   PANEL_LOG=$WORK/panel.log
   : >"$PANEL_LOG"
   vdisplay_start || fail "no virtual display"
-  trap zentrac_end EXIT
+  trap end_launched EXIT
   set -E
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
   vgpu scenario default >/dev/null
 }
 
 vgpu() { "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" </dev/null 2>&1 | tr -d '\r'; }
-
-STARTED=()
-launch()
-{
-  local launch_var=$1 launch_pid; shift
-  launch_pid=$(wine_start "$@")
-  STARTED+=("$launch_pid")
-  printf -v "$launch_var" '%s' "$launch_pid"
-}
-
-zentrac_end()
-{
-  local pid
-  for pid in "${STARTED[@]}"; do end_pid "$pid"; done
-  vdisplay_stop
-  [ -n "$WORK" ] && rm -rf "$WORK"
-}
 
 start_standin()
 {

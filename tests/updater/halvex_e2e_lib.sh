@@ -37,26 +37,9 @@ halvex_begin()
   VGPU_SCENARIOS=$(winpath "$WORK/scenarios")
   VGPU_STATE=$(winpath "$WORK/machine.state")
   vdisplay_start || fail "no virtual display"
-  trap halvex_end EXIT
+  trap end_launched EXIT
   set -E
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-}
-
-STARTED=()
-launch()
-{
-  local launch_var=$1 launch_pid; shift
-  launch_pid=$(wine_start "$@")
-  STARTED+=("$launch_pid")
-  printf -v "$launch_var" '%s' "$launch_pid"
-}
-
-halvex_end()
-{
-  local pid
-  for pid in "${STARTED[@]}"; do end_pid "$pid"; done
-  vdisplay_stop
-  [ -n "$WORK" ] && rm -rf "$WORK"
 }
 
 vgpu() { "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null </dev/null | tr -d '\r'; }
