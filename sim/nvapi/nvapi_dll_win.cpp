@@ -48,6 +48,9 @@ bool Begin(MachineLock& lock, uint32_t id, void* handle, bool needGpu, int* gpu,
 {
     if (!lock.ok()) { *status = kError; return false; }
     if (Faulted(lock.state(), id, status)) return false;
+    // The driver went away after this DLL loaded (driver.present set to 0):
+    // every call finds no device until it comes back.
+    if (!lock.state().driverPresent) { *status = kDeviceNotFound; return false; }
     if (!initialized) { *status = kNotInitialized; return false; }
     if (!needGpu) return true;
     *gpu = GpuOf(lock.state(), handle);
@@ -96,6 +99,7 @@ int32_t Initialize()
     if (!lock.ok()) return kError;
     int32_t status;
     if (Faulted(lock.state(), 0x0150E828, &status)) return status;
+    if (!lock.state().driverPresent) return kDeviceNotFound;
     if (lock.state().driverInitFails) return kError;
     initialized = true;
     return kOk;
