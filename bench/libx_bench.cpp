@@ -62,6 +62,8 @@ void BM_LibxDecode(benchmark::State& state)
         if (!end || size_t(end - out.data()) != in.size())
             state.SkipWithError("decode mismatch");
     }
+    if (std::memcmp(out.data(), in.data(), in.size()) != 0)
+        state.SkipWithError("decoded bytes differ from the corpus");
     Report(state, packed.size());
 }
 

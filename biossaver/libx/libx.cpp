@@ -3,141 +3,157 @@
 #include <cstring>
 #include <memory>
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 namespace libx {
 namespace {
 
 constexpr unsigned kStartK = 3;
 constexpr unsigned kEndValue = 256;
 constexpr unsigned kAdaptEvery = 256;
-constexpr uint32_t kPastEndWord = 0x80000000u; // what a read beyond the input yields
+constexpr uint32_t kAboveAllCounts = ~0u;   // the sentinel above rank 0; counts stay below it
 
-unsigned TrailingZeros(uint32_t word)
+unsigned TrailingZeros64(uint64_t word)   // word != 0
 {
-    static const uint8_t kDeBruijnPosition[32] = {
-        0, 1, 28, 2, 29, 14, 24, 3, 30, 22, 20, 15, 25, 17, 4, 8,
-        31, 27, 13, 23, 21, 19, 16, 7, 26, 12, 18, 6, 11, 5, 10, 9};
-    if (word == 0)
-        return 32;
-    return kDeBruijnPosition[((word & (0u - word)) * 0x077CB531u) >> 27];
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long index;
+    _BitScanForward64(&index, word);
+    return unsigned(index);
+#else
+    return unsigned(__builtin_ctzll(word));
+#endif
 }
 
-// Moves byte b (at rank r) one step towards the front past every value seen
-// less often: a single swap with the first such value.
-void UpdateContext(Context& ctx, uint8_t b, unsigned r)
+// Byte b at rank r was seen once more: it moves up to the first rank whose
+// count equals its old count (the ranks keep falling counts), trading places
+// with the value there. The decoder never looks a value's rank up, so it
+// leaves `rank` alone.
+template <bool kTrackRank>
+inline void UpdateContext(Context& ctx, unsigned r)
 {
-    const uint32_t f = ++ctx.freq[b];
-    int p = static_cast<int>(r) - 1;
-    while (p >= 0 && ctx.freq[ctx.sorted[p]] < f)
+    uint32_t* const counts = ctx.count + 1;
+    const uint32_t old = counts[r];
+    const uint32_t* p = counts + r;
+    while (p[-1] == old)   // ends at the sentinel at the latest
         --p;
-    const uint8_t d = ctx.sorted[p + 1];
-    if (d != b) {
+    const unsigned q = unsigned(p - counts);
+    counts[q] = old + 1 - (old + 1 == kAboveAllCounts);   // saturates below the sentinel
+    if (q != r) {
+        const uint8_t b = ctx.sorted[r];
+        const uint8_t d = ctx.sorted[q];
+        ctx.sorted[q] = b;
         ctx.sorted[r] = d;
-        ctx.sorted[ctx.rank[d]] = b;
-        const uint8_t rb = ctx.rank[b];
-        ctx.rank[b] = ctx.rank[d];
-        ctx.rank[d] = rb;
-    }
-}
-
-void AdaptK(Model& m, unsigned v)
-{
-    if (m.symbolCount == kAdaptEvery) {
-        unsigned b = 0;
-        if (m.rankSum >= 256) {
-            while ((uint64_t(256) << (b + 1)) <= m.rankSum)
-                ++b;
+        if (kTrackRank) {
+            ctx.rank[b] = uint8_t(q);
+            ctx.rank[d] = uint8_t(r);
         }
-        m.k = b;
-        m.symbolCount = 0;
-        m.rankSum = 0;
     }
-    ++m.symbolCount;
-    m.rankSum += v;
 }
 
-// Reads 32-bit little-endian words, bits from the least significant upward.
-// Every bit taken must come from a word inside the input: taking one from a
-// word past the end marks the stream broken.
+// The Rice parameter follows the mean rank of each run of kAdaptEvery symbols.
+struct Adapter {
+    unsigned k = kStartK;
+    unsigned symbolCount = 0;
+    uint32_t rankSum = 0;
+
+    void Add(unsigned v)
+    {
+        if (symbolCount == kAdaptEvery) {
+            unsigned b = 0;
+            if (rankSum >= 256) {
+                while ((uint64_t(256) << (b + 1)) <= rankSum)
+                    ++b;
+            }
+            k = b;
+            symbolCount = 0;
+            rankSum = 0;
+        }
+        ++symbolCount;
+        rankSum += v;
+    }
+
+    void Store(Model& m) const
+    {
+        m.k = k;
+        m.symbolCount = symbolCount;
+        m.rankSum = rankSum;
+    }
+};
+
+// Reads 32-bit little-endian words, bits from the least significant upward
+// (so the stream is one little-endian bit string). Only whole words of the
+// input hold bits (a tail of 1-3 bytes is ignored); a value that needs a bit
+// beyond them is refused.
 class BitReader {
 public:
     BitReader(const uint8_t* data, size_t length)
-        : ptr_(data), wordsLeft_(length / 4) {}
+        : data_(data), bitCount_(uint64_t(length / 4) * 32),
+          fastEnd_(length / 4 * 4 >= 8 ? uint64_t(length / 4 * 4 - 8) * 8 : 0) {}
 
-    bool broken() const { return broken_; }
-
-    // Reads one value with parameter k (k < 32); false when broken.
+    // Reads one value with parameter k (k < 32); false when the input ends
+    // before the value does.
     bool Read(unsigned k, uint64_t& value)
+    {
+        if (pos_ < fastEnd_) {
+            // Usual case: 57 or more bits at hand in one 8-byte load.
+            const uint64_t window = Load64(data_ + (pos_ >> 3)) >> (pos_ & 7);
+            if (window) {
+                const unsigned t = TrailingZeros64(window);
+                const unsigned n = t + 1 + k;
+                if (n <= 57) {
+                    value = (uint64_t(t) << k) | ((window >> t >> 1) & LowMask(k));
+                    pos_ += n;
+                    return true;
+                }
+            }
+        }
+        return ReadBitwise(k, value);
+    }
+
+private:
+    static uint64_t LowMask(unsigned n) { return (uint64_t(1) << n) - 1; }   // n < 64
+
+    static uint64_t Load64(const uint8_t* p)
+    {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        uint64_t w = 0;
+        for (int i = 7; i >= 0; --i)
+            w = w << 8 | p[i];
+#else
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+#endif
+        return w;
+    }
+
+    unsigned Bit(uint64_t pos) const { return (data_[pos >> 3] >> (pos & 7)) & 1u; }
+
+    // Long zero runs and the last bytes of the input.
+    bool ReadBitwise(unsigned k, uint64_t& value)
     {
         uint64_t zeros = 0;
         for (;;) {
-            if (used_ == 32)
-                Load();
-            const unsigned t = Min(TrailingZeros(word_), 32 - used_);
-            if (t && !Take(t))
+            if (pos_ >= bitCount_)
                 return false;
-            zeros += t;
-            if (used_ != 32)
+            if (Bit(pos_++))
                 break;
+            ++zeros;
         }
-        if (!Take(1))
+        if (bitCount_ - pos_ < k)
             return false;
-        if (used_ == 32)
-            Load();
-        uint32_t bits = 0;
-        if (k) {
-            const unsigned m = Min(k, 32 - used_);
-            if (m) {
-                bits = word_ & LowMask(m);
-                if (!Take(m))
-                    return false;
-            }
-            if (k > m) {
-                Load();
-                bits |= (word_ & LowMask(k - m)) << m;
-                if (!Take(k - m))
-                    return false;
-            }
-        }
+        uint64_t bits = 0;
+        for (unsigned i = 0; i < k; ++i)
+            bits |= uint64_t(Bit(pos_++)) << i;
         value = (zeros << k) + bits;
         return true;
     }
 
-private:
-    static unsigned Min(unsigned a, unsigned b) { return a < b ? a : b; }
-    static uint32_t LowMask(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
-
-    void Load()
-    {
-        if (wordsLeft_) {
-            word_ = uint32_t(ptr_[0]) | uint32_t(ptr_[1]) << 8 |
-                    uint32_t(ptr_[2]) << 16 | uint32_t(ptr_[3]) << 24;
-            ptr_ += 4;
-            --wordsLeft_;
-            pastEnd_ = false;
-        } else {
-            word_ = kPastEndWord;
-            pastEnd_ = true;
-        }
-        used_ = 0;
-    }
-
-    bool Take(unsigned n)
-    {
-        if (pastEnd_) {
-            broken_ = true;
-            return false;
-        }
-        word_ = n >= 32 ? 0 : word_ >> n;
-        used_ += n;
-        return true;
-    }
-
-    const uint8_t* ptr_;
-    size_t wordsLeft_;
-    uint32_t word_ = 0;
-    unsigned used_ = 32;   // 32: a new word is needed
-    bool pastEnd_ = false;
-    bool broken_ = false;
+    const uint8_t* const data_;
+    const uint64_t bitCount_;   // bits in the whole words
+    const uint64_t fastEnd_;    // below it, 8 bytes from pos_ / 8 lie inside them
+    uint64_t pos_ = 0;
 };
 
 class BitWriter {
@@ -196,13 +212,12 @@ private:
 void ResetModel(Model& model)
 {
     for (Context& ctx : model.contexts) {
-        std::memset(ctx.freq, 0, sizeof ctx.freq);
+        std::memset(ctx.count, 0, sizeof ctx.count);
+        ctx.count[0] = kAboveAllCounts;
         for (unsigned i = 0; i < 256; ++i)
             ctx.sorted[i] = ctx.rank[i] = uint8_t(i);
     }
-    model.k = kStartK;
-    model.symbolCount = 0;
-    model.rankSum = 0;
+    Adapter().Store(model);
 }
 
 uint8_t* Decode(Model& model, const uint8_t* input, size_t length,
@@ -210,41 +225,49 @@ uint8_t* Decode(Model& model, const uint8_t* input, size_t length,
 {
     ResetModel(model);
     BitReader reader(input, length);
+    Adapter adapter;
     uint8_t* out = output;
     uint8_t* const end = output + capacity;
     unsigned context = 0;
+    uint8_t* result = nullptr;
     for (;;) {
         uint64_t v;
-        if (!reader.Read(model.k, v))
-            return nullptr;
-        if (v >= kEndValue)
-            return out;
+        if (!reader.Read(adapter.k, v))
+            break;
+        if (v >= kEndValue) {
+            result = out;
+            break;
+        }
         if (out == end)
-            return nullptr;
+            break;
         Context& ctx = model.contexts[context];
         const uint8_t byte = ctx.sorted[v];
         *out++ = byte;
-        UpdateContext(ctx, byte, unsigned(v));
-        AdaptK(model, unsigned(v));
+        UpdateContext<false>(ctx, unsigned(v));
+        adapter.Add(unsigned(v));
         context = byte;
     }
+    adapter.Store(model);
+    return result;
 }
 
 uint8_t* Encode(Model& model, const uint8_t* input, size_t length, uint8_t* output)
 {
     ResetModel(model);
     BitWriter writer(output);
+    Adapter adapter;
     unsigned context = 0;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t byte = input[i];
         Context& ctx = model.contexts[context];
         const unsigned r = ctx.rank[byte];
-        writer.Write(model.k, r);
-        UpdateContext(ctx, byte, r);
-        AdaptK(model, r);
+        writer.Write(adapter.k, r);
+        UpdateContext<true>(ctx, r);
+        adapter.Add(r);
         context = byte;
     }
-    writer.Write(model.k, kEndValue);
+    writer.Write(adapter.k, kEndValue);
+    adapter.Store(model);
     return writer.Finish();
 }
 

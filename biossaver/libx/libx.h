@@ -15,7 +15,9 @@
 namespace libx {
 
 struct Context {
-    uint32_t freq[256];   // how often each byte value followed this context
+    uint32_t count[257];  // count[r + 1]: how often the value at rank r followed
+                          // this context, never rising along the ranks;
+                          // count[0] stands above them all
     uint8_t  sorted[256]; // byte values in rank order, rank 0 first
     uint8_t  rank[256];   // position of each byte value in `sorted`
 };
@@ -40,7 +42,8 @@ constexpr size_t EncodeBound(size_t length) { return 32 * length + 40; }
 // bytes. Returns the end of the decoded output, or nullptr when the stream is
 // broken: a value needs bits beyond the input (truncated stream, no end
 // value), or the output would exceed `capacity`. Never reads or writes
-// outside the two buffers. `model` is reset first.
+// outside the two buffers. `model` is reset first; the decoder keeps only
+// `count` and `sorted` up to date.
 uint8_t* Decode(Model& model, const uint8_t* input, size_t length,
                 uint8_t* output, size_t capacity);
 

@@ -108,6 +108,40 @@ TEST(LibxFormat, HandWrittenStreams)
     }
 }
 
+uint64_t Fnv1a(const Bytes& b)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint8_t c : b) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// Streams of larger inputs, pinned by their size and hash as the first
+// release wrote them: payloads already saved must keep decoding, so the
+// model's ranking and the adaptation of k may never drift.
+TEST(LibxFormat, LongStreamsMatchTheFirstRelease)
+{
+    std::mt19937 rng(7);
+    Bytes noise(100000);
+    for (auto& b : noise)
+        b = uint8_t(rng());
+    struct Case { Bytes plain; size_t streamLength; uint64_t hash; };
+    const Case cases[] = {
+        {CodeLike(300000, 2), 177708, 0xccdf95323f480118ull},
+        {noise, 106544, 0x10a683e64d9ddda9ull},
+    };
+    for (const Case& c : cases) {
+        const Bytes stream = Encode(c.plain);
+        EXPECT_EQ(stream.size(), c.streamLength);
+        EXPECT_EQ(Fnv1a(stream), c.hash);
+        Bytes out;
+        ASSERT_TRUE(Decode(stream, out));
+        EXPECT_EQ(out, c.plain);
+    }
+}
+
 TEST(LibxFormat, DecodingStopsAtTheEndValue)
 {
     const Bytes in = CodeLike(1000, 3);
@@ -134,6 +168,27 @@ TEST(LibxBroken, StreamsWithoutAnEndAreRefused)
         Bytes out = {1, 2, 3};
         EXPECT_FALSE(Decode(stream, out)) << "size " << stream.size();
         EXPECT_TRUE(out.empty());
+    }
+}
+
+// The decoder reads several bytes at a time away from the end and bit by
+// bit near it: whatever the cut, a stream decodes exactly when every word up
+// to the end value is kept (a tail of 1-3 bytes holds no bits).
+TEST(LibxBroken, EveryCutNearTheEnd)
+{
+    for (size_t size : {0, 1, 7, 33, 250, 1000}) {
+        const Bytes in = CodeLike(size, unsigned(size) + 10);
+        Bytes stream = Encode(in);
+        const size_t whole = stream.size();
+        stream.insert(stream.end(), {0xA5, 0x5A, 0xFF});
+        const size_t firstCut = whole > 24 ? whole - 24 : 0;
+        for (size_t cut = firstCut; cut <= stream.size(); ++cut) {
+            Bytes out;
+            const bool decoded = libx::DecodeBuffer(stream.data(), cut, out);
+            EXPECT_EQ(decoded, cut >= whole) << "input " << size << ", cut at " << cut;
+            if (decoded)
+                EXPECT_EQ(out, in) << "input " << size << ", cut at " << cut;
+        }
     }
 }
 
