@@ -1,11 +1,14 @@
 // Small owners for GDI objects, device contexts and kernel handles: each
 // frees what it holds exactly once, on reset or destruction. Not copyable;
-// movable where a factory hands one out.
+// movable where a factory hands one out. In a counting build each owner
+// keeps its tally in owner_counts.h up to date.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
+
+#include "owner_counts.h"
 
 namespace skin {
 
@@ -14,12 +17,15 @@ template <typename H>
 class GdiObject {
 public:
     GdiObject() = default;
-    explicit GdiObject(H handle) : handle_(handle) {}
+    explicit GdiObject(H handle) : handle_(handle) { if (handle_) CountOwned(Owned::kGdiObject, 1); }
     ~GdiObject() { Reset(); }
-    GdiObject(GdiObject&& o) noexcept : handle_(o.Release()) {}
+    GdiObject(GdiObject&& o) noexcept : handle_(std::exchange(o.handle_, nullptr)) {}
     GdiObject& operator=(GdiObject&& o) noexcept
     {
-        if (this != &o) Reset(o.Release());
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, nullptr);
+        }
         return *this;
     }
     GdiObject(const GdiObject&) = delete;
@@ -27,11 +33,20 @@ public:
 
     H Get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
-    H Release() { return std::exchange(handle_, nullptr); }
+    // Hands the object on: its new owner frees it.
+    H Release()
+    {
+        if (handle_) CountOwned(Owned::kGdiObject, -1);
+        return std::exchange(handle_, nullptr);
+    }
     void Reset(H handle = nullptr)
     {
-        if (handle_) DeleteObject(handle_);
+        if (handle_) {
+            DeleteObject(handle_);
+            CountOwned(Owned::kGdiObject, -1);
+        }
         handle_ = handle;
+        if (handle_) CountOwned(Owned::kGdiObject, 1);
     }
 
 private:
@@ -72,8 +87,13 @@ private:
 // GetDC / ReleaseDC of a window (null: the screen).
 class WindowDc {
 public:
-    explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~WindowDc() { if (dc_) ReleaseDC(hwnd_, dc_); }
+    explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) { if (dc_) CountOwned(Owned::kDc, 1); }
+    ~WindowDc()
+    {
+        if (!dc_) return;
+        ReleaseDC(hwnd_, dc_);
+        CountOwned(Owned::kDc, -1);
+    }
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     HDC Get() const { return dc_; }
@@ -115,6 +135,7 @@ public:
         if (!bitmap) return false;
         dc_ = CreateCompatibleDC(reference);
         if (!dc_) return false;
+        CountOwned(Owned::kDc, 1);
         bitmap_ = std::move(bitmap);
         previous_ = SelectObject(dc_, bitmap_.Get());
         width_ = width;
@@ -133,6 +154,7 @@ public:
         if (dc_) {
             if (previous_) SelectObject(dc_, previous_);
             DeleteDC(dc_);
+            CountOwned(Owned::kDc, -1);
         }
         bitmap_.Reset();
         dc_ = nullptr;
@@ -158,13 +180,16 @@ class BorrowedBitmapDc {
 public:
     BorrowedBitmapDc(HDC reference, HBITMAP bitmap) : dc_(CreateCompatibleDC(reference))
     {
-        if (dc_) previous_ = SelectObject(dc_, bitmap);
+        if (!dc_) return;
+        CountOwned(Owned::kDc, 1);
+        previous_ = SelectObject(dc_, bitmap);
     }
     ~BorrowedBitmapDc()
     {
         if (!dc_) return;
         if (previous_) SelectObject(dc_, previous_);
         DeleteDC(dc_);
+        CountOwned(Owned::kDc, -1);
     }
     BorrowedBitmapDc(const BorrowedBitmapDc&) = delete;
     BorrowedBitmapDc& operator=(const BorrowedBitmapDc&) = delete;
@@ -179,8 +204,13 @@ private:
 // A pop-up menu; DestroyMenu on release.
 class PopupMenu {
 public:
-    PopupMenu() : menu_(CreatePopupMenu()) {}
-    ~PopupMenu() { if (menu_) DestroyMenu(menu_); }
+    PopupMenu() : menu_(CreatePopupMenu()) { if (menu_) CountOwned(Owned::kMenu, 1); }
+    ~PopupMenu()
+    {
+        if (!menu_) return;
+        DestroyMenu(menu_);
+        CountOwned(Owned::kMenu, -1);
+    }
     PopupMenu(const PopupMenu&) = delete;
     PopupMenu& operator=(const PopupMenu&) = delete;
     HMENU Get() const { return menu_; }
@@ -194,7 +224,7 @@ private:
 class UniqueHandle {
 public:
     UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE h) : handle_(h) {}
+    explicit UniqueHandle(HANDLE h) : handle_(h) { if (Holds(handle_)) CountOwned(Owned::kKernelHandle, 1); }
     ~UniqueHandle() { Reset(); }
     UniqueHandle(UniqueHandle&& o) noexcept : handle_(std::exchange(o.handle_, nullptr)) {}
     UniqueHandle& operator=(UniqueHandle&& o) noexcept
@@ -205,14 +235,19 @@ public:
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
     HANDLE Get() const { return handle_; }
-    explicit operator bool() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const { return Holds(handle_); }
     void Reset(HANDLE h = nullptr)
     {
-        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        if (Holds(handle_)) {
+            CloseHandle(handle_);
+            CountOwned(Owned::kKernelHandle, -1);
+        }
         handle_ = h;
+        if (Holds(handle_)) CountOwned(Owned::kKernelHandle, 1);
     }
 
 private:
+    static bool Holds(HANDLE h) { return h && h != INVALID_HANDLE_VALUE; }
     HANDLE handle_ = nullptr;
 };
 
