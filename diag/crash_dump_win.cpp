@@ -166,9 +166,21 @@ bool InstallCrashDump(const std::wstring& folder, const std::wstring& program)
     RemoveOldDumps(folder, program);
 
     HMODULE dbghelp = LoadLibraryExW(L"dbghelp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (dbghelp)
+    if (dbghelp) {
         g_writeDump = reinterpret_cast<MiniDumpWriteDumpFn>(
             reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
+        // A dump needs no symbols. Wine's dbghelp would otherwise read the
+        // debug information of every loaded module while writing it, which
+        // takes a minute where the dump itself takes a moment.
+        using SymGetOptionsFn = DWORD(WINAPI*)();
+        using SymSetOptionsFn = DWORD(WINAPI*)(DWORD);
+        auto getOptions = reinterpret_cast<SymGetOptionsFn>(
+            reinterpret_cast<void*>(GetProcAddress(dbghelp, "SymGetOptions")));
+        auto setOptions = reinterpret_cast<SymSetOptionsFn>(
+            reinterpret_cast<void*>(GetProcAddress(dbghelp, "SymSetOptions")));
+        if (getOptions && setOptions)
+            setOptions(getOptions() | SYMOPT_DEFERRED_LOADS);
+    }
     SetUnhandledExceptionFilter(&OnUnhandledException);
     std::signal(SIGABRT, &OnAbort);
     return g_writeDump != nullptr;

@@ -50,7 +50,7 @@ public:
 };
 
 // A stored number read back as unsigned (the readers' 63-byte buffer); false
-// when missing or not a decimal number.
+// when missing, not a decimal number or outside what "%d" and "%lu" write.
 bool ReadGpuNumber(GpuValueStore& store, int gpu, const char* name, uint32_t& value);
 
 } // namespace lighting

@@ -17,7 +17,9 @@ int WriteAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,
 
 // Named reads with the defaults of each value.
 bool IsAutorunOn(const wchar_t* company, const wchar_t* app);         // "Autorun" = 1
-int ReadRefreshSeconds(const wchar_t* company, const wchar_t* app);   // "Interval", 3 when below 1
+int ReadRefreshSeconds(const wchar_t* company, const wchar_t* app);   // "Interval", 3 when below 1,
+                                                                      // 99 when above it
+constexpr int kMaxRefreshSeconds = 99;
 bool IsFahrenheit(const wchar_t* company, const wchar_t* app);        // "TemperatureUnit" = 1
 bool AreToolTipsOn(const wchar_t* company, const wchar_t* app);       // "ToolTips" = 1
 bool IsRestoreOnQuitOn(const wchar_t* company, const wchar_t* app);   // "QuitState" = 1

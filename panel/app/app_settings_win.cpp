@@ -52,8 +52,10 @@ bool IsAutorunOn(const wchar_t* company, const wchar_t* app)
 
 int ReadRefreshSeconds(const wchar_t* company, const wchar_t* app)
 {
+    // Readers turn the period into seconds x 1000 ms timers; a hand-edited
+    // period beyond what the settings page accepts is held to its largest.
     const int seconds = ReadAppInt(company, app, L"Interval", 3);
-    return seconds < 1 ? 3 : seconds;
+    return seconds < 1 ? 3 : seconds > kMaxRefreshSeconds ? kMaxRefreshSeconds : seconds;
 }
 
 bool IsFahrenheit(const wchar_t* company, const wchar_t* app)

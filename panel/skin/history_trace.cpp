@@ -35,7 +35,7 @@ void HistoryTrace::SetRange(int minimum, int maximum)
     }
     rangeSet_ = true;
     rangeSize_ = static_cast<uint32_t>(static_cast<long long>(maximum) - minimum + 1);
-    valueOffset_ = minimum - 1;
+    valueOffset_ = static_cast<long long>(minimum) - 1;
 }
 
 void HistoryTrace::AddValue(int v)

@@ -57,7 +57,7 @@ public:
 private:
     bool rangeSet_ = false;
     uint32_t rangeSize_ = 0;
-    int valueOffset_ = 0;
+    long long valueOffset_ = 0;   // minimum - 1, which an int minimum may pass
     // The values since the last tick, as their wrapping 32-bit sum and
     // their count: all a tick needs, in constant memory however long the
     // graph waits for its first tick.

@@ -62,6 +62,20 @@ uint32_t ReadHex(const wchar_t* p, const wchar_t* end)
 
 } // namespace
 
+int ClampToInt(double v)
+{
+    if (!(v > INT_MIN)) return INT_MIN;   // NaN too
+    if (v >= INT_MAX) return INT_MAX;
+    return static_cast<int>(v);
+}
+
+int ClampToPixels(double v)
+{
+    if (!(v > kMinPixelCoord)) return kMinPixelCoord;   // NaN too
+    if (v >= kMaxPixelCoord) return kMaxPixelCoord;
+    return static_cast<int>(v);
+}
+
 int ParseNumbers(const std::wstring& value, long* out, int maxCount)
 {
     int count = 0;
@@ -88,8 +102,8 @@ Rect ParseRect(const std::wstring& value)
     Rect r;
     r.left = static_cast<int>(n[0]);
     r.top = static_cast<int>(n[1]);
-    r.right = count >= 3 ? static_cast<int>(n[2]) : r.left + 1;
-    r.bottom = count >= 4 ? static_cast<int>(n[3]) : r.top + 1;
+    r.right = count >= 3 ? static_cast<int>(n[2]) : ClampToInt(r.left + 1LL);
+    r.bottom = count >= 4 ? static_cast<int>(n[3]) : ClampToInt(r.top + 1LL);
     return r;
 }
 
@@ -135,17 +149,17 @@ double DpiFactorFromDpi(int dpi)
 
 int ScaleCoord(int v, double s)
 {
-    return static_cast<int>(v * s + 0.5);
+    return ClampToPixels(v * s + 0.5);
 }
 
 int ScaleLength(int v, double s)
 {
-    return static_cast<int>(v * s);
+    return ClampToInt(v * s);
 }
 
 int ScaleFont(int base, double s, int offset)
 {
-    return static_cast<int>(base * s + 0.5) + offset;
+    return ClampToInt(static_cast<long long>(ClampToInt(base * s + 0.5)) + offset);
 }
 
 Rect ScaleRect(const Rect& r, double s)
@@ -161,10 +175,10 @@ Rect ScaleRect(const Rect& r, double s)
 Rect CheckBoxRect(int x, int y, double s, double d)
 {
     Rect r;
-    r.left = static_cast<int>(x * s - 13.0 * d + 13.5);
-    r.top = static_cast<int>(y * s - 6.5 * d + 7.0);
-    r.right = static_cast<int>(r.left + 13.0 * d);
-    r.bottom = static_cast<int>(r.top + 13.0 * d);
+    r.left = ClampToPixels(x * s - 13.0 * d + 13.5);
+    r.top = ClampToPixels(y * s - 6.5 * d + 7.0);
+    r.right = ClampToInt(r.left + 13.0 * d);
+    r.bottom = ClampToInt(r.top + 13.0 * d);
     return r;
 }
 
@@ -208,21 +222,21 @@ int ChooseButtonPicture(bool hover, bool checked, bool pressed, bool disabled,
 
 Rect ThumbSquare(const Rect& thumb)
 {
-    const int k = (thumb.Height() - thumb.Width()) / 2;
+    const long long k = (static_cast<long long>(thumb.Height()) - thumb.Width()) / 2;
     Rect r = thumb;
-    r.top += k;
-    r.bottom -= k;
+    r.top = ClampToInt(r.top + k);
+    r.bottom = ClampToInt(r.bottom - k);
     return r;
 }
 
 Rect ChannelRect(const Rect& item)
 {
     Rect r = item;
-    r.top += 3;
-    r.bottom -= 1;
+    r.top = ClampToInt(r.top + 3LL);
+    r.bottom = ClampToInt(r.bottom - 1LL);
     if (r.Height() > r.Width()) {
-        r.left -= 1;
-        r.right += 1;
+        r.left = ClampToInt(r.left - 1LL);
+        r.right = ClampToInt(r.right + 1LL);
     } else {
         r.top = item.top + 2;
         r.bottom = item.bottom;
@@ -239,9 +253,9 @@ Rect RestRect(const Rect& channel, int position, int minimum, int maximum)
     if (p > maximum) p = maximum;
     const long long range = static_cast<long long>(maximum) - minimum;
     if (channel.Height() > channel.Width())
-        r.top = channel.top + static_cast<int>((p - minimum) * channel.Height() / range);
+        r.top = ClampToInt(channel.top + (p - minimum) * channel.Height() / range);
     else
-        r.left = channel.left + static_cast<int>((p - minimum) * channel.Width() / range);
+        r.left = ClampToInt(channel.left + (p - minimum) * channel.Width() / range);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // under the sanitizers as well as under Wine.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,18 @@ constexpr int kDesignWidth = 1920;
 constexpr uint32_t kKeyColour = 0x000C0000u;
 constexpr uint32_t kKeyColourArgb = 0xFF00000Cu;
 
+// A coordinate computed from skin numbers, held to the int range: a layout
+// file may hold any number, and the sum of two must not overflow.
+inline int ClampToInt(long long v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+int ClampToInt(double v);
+
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    int Width() const { return ClampToInt(static_cast<long long>(right) - left); }
+    int Height() const { return ClampToInt(static_cast<long long>(bottom) - top); }
     bool operator==(const Rect& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
@@ -55,7 +64,15 @@ int NormaliseShrink(int shrink, int normalisedMargin);
 double ScaleFromShrink(int shrink);          // shrink / 1920, at most 1.0
 double DpiFactorFromDpi(int dpi);            // dpi / 96, at least 1.0
 
-int ScaleCoord(int v, double s);             // (int)(v*s + 0.5)
+// Window positions and sizes travel in 16-bit halves of message parameters
+// (WM_SIZE, mouse messages): a skin coordinate beyond them cannot work, so
+// scaled coordinates are held to them, and nothing computed from a window's
+// size overflows.
+constexpr int kMinPixelCoord = -32768;
+constexpr int kMaxPixelCoord = 32767;
+int ClampToPixels(double v);
+
+int ScaleCoord(int v, double s);             // (int)(v*s + 0.5), held to the pixel range
 int ScaleLength(int v, double s);            // (int)(v*s): picture sizes
 int ScaleFont(int base, double s, int offset);
 Rect ScaleRect(const Rect& r, double s);

@@ -33,7 +33,8 @@ DutyRange SliderRange(DutyRange duty)
 
 bool DecodeStoredPoint(long long value, skin::CurvePercent* out)
 {
-    if (value <= 0 || value > 9999999999LL) return false;
+    // "%010d" writes a 32-bit number: anything larger is not a stored point.
+    if (value <= 0 || value > 2147483647LL) return false;
     out->temperature = ClampPercent(static_cast<int>(value / 10000000));
     out->speed = ClampPercent(static_cast<int>((value % 100000) / 100));
     return true;
