@@ -18,6 +18,8 @@
 #include "panel_host.h"
 #include "panel_page.h"
 #include "profile_host.h"
+#include "profile_hotkeys.h"
+#include "readings_log.h"
 #include "test_channel.h"
 #include "top_zone.h"
 #include "warning_msg_dlg.h"
@@ -47,6 +49,10 @@ public:
     struct StartOptions {
         bool startHidden = false;   // "/A": the tray icon only
         int selectedGpu = 0;        // from "/G<n>"
+        // "/P n": apply profile n (to GPU number applyGpuNumber, 0 every
+        // GPU) hidden, without a tray icon, and end with the exit code.
+        int applyProfile = 0;
+        int applyGpuNumber = 0;
     };
 
     CMainDlg(const PanelPages& pages, const StartOptions& options);
@@ -88,6 +94,9 @@ public:
     bool ShowPicture(const std::wstring& path) override;
     void MarkChosenProfile(int n) override;
     void DisableProfileButtons() override;
+    void ToggleReadingsLog() override;
+    bool ReadingsLogRunning() const override;
+    void ApplyHotkeySetting() override;
 
     // True once the window has shown itself (the busy messages of pages
     // count from then on).
@@ -115,6 +124,8 @@ protected:
     bool OnPowerBroadcast(UINT event, LRESULT* result) override;
     bool OnQueryEndSession(LRESULT* result) override;
     bool PreTranslateMessage(MSG* msg) override;
+    bool OnCopyData(HWND sender, const COPYDATASTRUCT& data, LRESULT* result) override;
+    bool OnHotKey(int id) override;
 
 private:
     // main_dlg_win.cpp
@@ -146,6 +157,16 @@ private:
     void ShowAboutBox();
     void BuildTooltips();
     int TrackMenuAt(HMENU menu, POINT screenPoint) const;
+
+    // main_remote_win.cpp
+    bool PrepareApplyOnly();
+    void StartRemoteWork();
+    void StopRemoteWork();
+    bool OnRemoteTimer(UINT_PTR id);
+    bool StartProfileJob(int profile, int gpuFirst, int gpuEnd, HWND replyTo, uint32_t cookie);
+    void CheckProfileJob();
+    void FinishProfileJob(bool inForce);
+    void WriteReadingsLogTick();
 
     PanelPages pages_;
     PanelPage* pageList_[6] = {};
@@ -185,6 +206,19 @@ private:
     skin::ToolTip tooltip_;
     TrayIcon tray_;
     TestChannel testChannel_;
+
+    // Profiles from outside the window, and the readings log.
+    struct ProfileJob {
+        bool active = false;
+        int profile = 0;
+        int gpuFirst = 0, gpuEnd = 0;
+        HWND replyTo = nullptr;   // a "/P" copy waiting for the outcome
+        uint32_t cookie = 0;
+        DWORD startTick = 0;
+    };
+    ProfileJob profileJob_;
+    ProfileHotkeys hotkeys_;
+    ReadingsLog readingsLog_;
 
     // Lighting and profiles.
     std::unique_ptr<RegistryGpuValueStore> store_;

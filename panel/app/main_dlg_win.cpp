@@ -155,7 +155,19 @@ bool CMainDlg::OnInitDialog()
         PostWaitBox(0x960006);
     }
 
+    if (!PrepareApplyOnly()) return true;
     StartWork();
+    StartRemoteWork();
+    // A panel started only to apply a profile stays out of sight: off the
+    // screen, off the taskbar, and shown here without taking the focus from
+    // the game that ran the command (so the modal loop shows it no more).
+    if (options_.applyProfile > 0) {
+        SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+        SetWindowPos(hwnd_, nullptr, -32000, -32000, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+        return true;
+    }
     AddTrayIcon();
     BuildTooltips();
     for (PanelPage* page : pageList_)
@@ -378,6 +390,10 @@ bool CMainDlg::OnCommand(int id, int code)
     }
     if (code == 0 && id == kTrayOpen) {
         ShowPage(0);
+        return true;
+    }
+    if (code == 0 && id == kTrayReadingsLog) {
+        ToggleReadingsLog();
         return true;
     }
     return CCDlg::OnCommand(id, code);

@@ -105,6 +105,9 @@ void CMainDlg::TrackTrayMenu()
     if (!menu) return;
     AppendMenuW(menu, MF_STRING, kTrayOpen, L"Open");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (ReadingsLogRunning() ? MF_CHECKED : 0) | (gpuCount_ > 0 ? 0 : MF_GRAYED),
+                kTrayReadingsLog, L"Readings log");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kTrayQuit, L"Quit");
     POINT at{};
     GetCursorPos(&at);
@@ -112,6 +115,7 @@ void CMainDlg::TrackTrayMenu()
     DestroyMenu(menu);
     if (command == kTrayQuit) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     else if (command == kTrayOpen) ShowPage(0);
+    else if (command == kTrayReadingsLog) ToggleReadingsLog();
 }
 
 void CMainDlg::SelectGpuMenu(POINT at)

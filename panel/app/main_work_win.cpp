@@ -78,8 +78,11 @@ void CMainDlg::StartWork()
 
 bool CMainDlg::OnTimer(UINT_PTR id)
 {
+    if (OnRemoteTimer(id)) return true;
     switch (id) {
     case kReadingsTimer:
+        // The log runs hidden too: it is what the user left running.
+        WriteReadingsLogTick();
         // Hidden in the tray nobody sees the gadgets: the readings wait for
         // the window to show again (ShowPage), which keeps the tray cheap.
         if (!IsWindowVisible(hwnd_)) {
@@ -206,6 +209,7 @@ bool CMainDlg::OnClose()
 
 void CMainDlg::StopWork()
 {
+    StopRemoteWork();
     for (UINT_PTR timer : {kReadingsTimer, kFanCurveTimer, kLightingTimer, kHealthTimer,
                            kDynamicLightTimer})
         KillTimer(hwnd_, timer);

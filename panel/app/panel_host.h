@@ -59,6 +59,11 @@ public:
     virtual void ResetPicture() {}
     // Gadget k (1..8) offers its choice of reading.
     virtual void ChooseGadgetReading(int /*k*/) {}
+    // The readings log: started into a file the user chooses, or stopped.
+    virtual void ToggleReadingsLog() {}
+    virtual bool ReadingsLogRunning() const { return false; }
+    // "ProfileHotkeys" changed: the hot keys Ctrl+Alt+1..6 are taken or given back.
+    virtual void ApplyHotkeySetting() {}
 
     // The lighting layer and the profile operations, owned by the main window.
     virtual lighting::Controller& LightingController() = 0;

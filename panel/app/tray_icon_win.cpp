@@ -29,6 +29,21 @@ bool TrayIcon::Refresh()
     return added_ && Notify(NIM_MODIFY, NIF_GUID | NIF_SHOWTIP);
 }
 
+bool TrayIcon::ShowBalloon(const wchar_t* title, const wchar_t* text)
+{
+    if (!added_) return false;
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window_;
+    data.uID = mainwnd::kTrayIconId;
+    data.uFlags = NIF_INFO | NIF_GUID;
+    data.guidItem = kTrayGuid;
+    data.dwInfoFlags = NIIF_INFO | NIIF_NOSOUND;
+    wcsncpy(data.szInfoTitle, title ? title : L"", 63);
+    wcsncpy(data.szInfo, text ? text : L"", 255);
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
 void TrayIcon::Remove()
 {
     if (added_) Notify(NIM_DELETE, NIF_GUID);

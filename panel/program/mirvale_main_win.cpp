@@ -13,6 +13,7 @@
 #include "main_dlg.h"
 #include "module_path.h"
 #include "oc_dlg.h"
+#include "profile_command_win.h"
 #include "setting_dlg.h"
 #include "single_instance.h"
 #include "skin_files.h"
@@ -21,12 +22,33 @@
 #include "status_dlg.h"
 #include "wait_box_dlg.h"
 
+namespace {
+
+// Runs the panel's window until it ends; its exit code.
+int RunPanel(const CMainDlg::StartOptions& start, const wchar_t* title);
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_DATE_CLASSES
         | ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_INTERNET_CLASSES | ICC_PAGESCROLLER_CLASS
         | ICC_NATIVEFNTCTL_CLASS | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
     InitCommonControlsEx(&controls);
+
+    // "/P n" and "/?" for scripts: a running panel applies the profile, or
+    // this process does it hidden and ends.
+    const profilecmd::Command profile = profilecmd::ParseProfileCommand(commandLine);
+    if (profile.kind != profilecmd::Kind::kNone) {
+        return profilecmd::RunProfileCommand(profile, PanelInstanceNames(), [&profile] {
+            CMainDlg::StartOptions start;
+            start.startHidden = true;
+            start.selectedGpu = profile.gpuNumber > 0 ? profile.gpuNumber - 1 : 0;
+            start.applyProfile = profile.profile;
+            start.applyGpuNumber = profile.gpuNumber;
+            return RunPanel(start, profilecmd::kApplyWindowTitle);
+        });
+    }
 
     const cmdline::PanelOptions options = cmdline::ParsePanelCommandLine(commandLine);
     if (options.install)
@@ -42,6 +64,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     // A crash restart by the system would start a copy without the user.
     UnregisterApplicationRestart();
 
+    CMainDlg::StartOptions start;
+    start.startHidden = options.startHidden;
+    start.selectedGpu = options.gpuIndex;
+    return RunPanel(start, L"Kestrovan");
+}
+
+namespace {
+
+int RunPanel(const CMainDlg::StartOptions& start, const wchar_t* title)
+{
     GdiplusSession gdiplus;
     if (!gdiplus.Ok()) return 1;
     if (!SetSkinPathsFromProgram()) return 1;
@@ -52,6 +84,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     const int fontOffset = ReadSkinNumber(L"Offset");
     RegisterSkinFonts(paths.uiFolder);
 
+    INT_PTR code = profilecmd::kExitNotApplied;
     {
         // The wait box shown while settings are written; the main window
         // configures and drives it.
@@ -72,9 +105,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
         pages.status = &status;
         pages.info = &info;
 
-        CMainDlg::StartOptions start;
-        start.startHidden = options.startHidden;
-        start.selectedGpu = options.gpuIndex;
         CMainDlg main(pages, start);
         main.SetWaitBox(waitBox.GetSafeHwnd());
         CCDlg::Placement reference;
@@ -82,10 +112,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
         reference.height = 1080;
         // Hidden until its pages and controls are built: the modal loop
         // shows it, so no half-built window is ever seen.
-        main.SetSkin(L"Kestrovan", background.c_str(), reference, margin, shrink, fontOffset,
-                     SW_HIDE, false);
-        main.DoModal(CMainDlg::kTemplateId, nullptr);
+        main.SetSkin(title, background.c_str(), reference, margin, shrink, fontOffset, SW_HIDE,
+                     false);
+        code = main.DoModal(CMainDlg::kTemplateId, nullptr);
     }
     UnregisterSkinFonts(paths.uiFolder);
-    return 0;
+    // A normal panel ends with 0 whatever closed it; "/P" with its outcome.
+    return start.applyProfile > 0 ? static_cast<int>(code) : 0;
 }
+
+} // namespace

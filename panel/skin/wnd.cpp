@@ -190,6 +190,10 @@ bool Wnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_SETFOCUS: return OnSetFocus(reinterpret_cast<HWND>(wParam));
     case WM_POWERBROADCAST: return OnPowerBroadcast(static_cast<UINT>(wParam), result);
     case WM_QUERYENDSESSION: return OnQueryEndSession(result);
+    case WM_COPYDATA:
+        return lParam &&
+               OnCopyData(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam), result);
+    case WM_HOTKEY: return OnHotKey(static_cast<int>(wParam));
     case WM_DESTROY:
         OnDestroy();
         return false;   // the default processing still runs

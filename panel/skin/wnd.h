@@ -104,6 +104,11 @@ protected:
     virtual bool OnPowerBroadcast(UINT /*event*/, LRESULT* /*result*/) { return false; }
     // WM_QUERYENDSESSION; *result is the answer: TRUE lets the session end.
     virtual bool OnQueryEndSession(LRESULT* /*result*/) { return false; }
+    // WM_COPYDATA from another process (sender as it names itself in
+    // wParam); *result is the answer the sender receives.
+    virtual bool OnCopyData(HWND /*sender*/, const COPYDATASTRUCT& /*data*/, LRESULT* /*result*/) { return false; }
+    // WM_HOTKEY of a hot key this window registered.
+    virtual bool OnHotKey(int /*id*/) { return false; }
 
     // Runs the default processing of the current message now (for handlers
     // that work after it) and gives its result; the handler then reports the

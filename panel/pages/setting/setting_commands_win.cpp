@@ -32,6 +32,8 @@ bool SettingDlg::OnClicked(int id)
         OnOptionClicked(id);
         return true;
     }
+    if (OnHotkeyOptionClicked(id))
+        return true;
     if (id == kPhotoAdd || id == kPhotoReset) {
         if (Host())
             id == kPhotoAdd ? Host()->ChoosePicture() : Host()->ResetPicture();

@@ -98,6 +98,7 @@ bool SettingDlg::OnInitDialog()
     }
 
     CreateOptions(s);
+    CreateHotkeyOption(s);
 
     const wchar_t* separatorKeys[] = {L"StaticSeparate1", L"StaticSeparate2"};
     const wchar_t* separatorTexts[] = {L"V-SEPARATE1", L"V-SEPARATE2"};
@@ -203,6 +204,7 @@ void SettingDlg::LoadSettings()
 
     SetCheck(kCheckStartup, ReadAutorunBox(PanelAutorunNames()));
     SetCheck(kCheckToolTips, ReadOn(L"ToolTips"));
+    LoadHotkeyOption();
     SetCheck(kCheckDesktopPanel, ReadOn(L"Q-VISTA"));
     SetCheck(kCheckTempUnit, ReadOn(L"TemperatureUnit"));
     SetCheck(kCheckQuitRestore, ReadOn(L"QuitState"));

@@ -49,6 +49,10 @@ private:
 
     void CreateOptions(double s);
     void CreateSizeControls(double s);
+    // setting_hotkeys_win.cpp
+    void CreateHotkeyOption(double s);
+    void LoadHotkeyOption() const;
+    bool OnHotkeyOptionClicked(int id);
     void ShowSizeValues();
     void ShowControl(int id, bool show) const;
     bool IsChecked(int id) const;
@@ -63,6 +67,8 @@ private:
     void OnApplySize();
 
     skin::Font textFont_, bigFont_;
+    skin::ButtonControl hotkeyCheck_;
+    CTransparentStatic2 hotkeyLabel_;
     skin::Control interval_;
     skin::ButtonControl checks_[kOptionCount];
     CTransparentStatic2 labels_[kOptionCount];

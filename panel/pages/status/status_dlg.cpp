@@ -13,6 +13,8 @@ namespace {
 constexpr wchar_t kSection[] = L"Status";
 constexpr COLORREF kTextColour = RGB(255, 255, 255);
 constexpr int kFrameId = -1;   // decoration only: never asked for by ID
+constexpr wchar_t kLogStartCaption[] = L"LOG READINGS";
+constexpr wchar_t kLogStopCaption[] = L"STOP LOG";
 
 int IntervalMs()
 {
@@ -75,6 +77,11 @@ bool StatusDlg::OnInitDialog()
         values_[i].Show(SW_HIDE);
     }
 
+    buttonFont_ = CreateSkinFont(kSkinFaceTitle, skin::ScaleFont(25, s, GetFontOffset()));
+    logButton_.CreateFromSkin(kLogStartCaption, hwnd_, kReadingsLogButton, nullptr, kSection,
+                              L"ButtonReadingsLog", ui.c_str(), buttonFont_.Get(), s, CCButton::kPlain);
+    logButton_.Enable(hasGpu);
+
     pager_.CreateFromSkin(TBS_VERT, hwnd_, kPagerId, nullptr, kSection, L"SliderPage", s,
                           CSliderControl2::kThumbColour, CSliderControl2::kThumbPressedColour,
                           CSliderControl2::kRestColour, CSliderControl2::kFillColour, 1, 4, 1);
@@ -99,7 +106,25 @@ bool StatusDlg::OnTimer(UINT_PTR id)
 {
     if (id != kRefreshTimer) return false;
     Refresh();
+    ShowReadingsLogState();
     return true;
+}
+
+bool StatusDlg::OnClicked(int id)
+{
+    if (id != kReadingsLogButton || !Host()) return false;
+    Host()->ToggleReadingsLog();
+    ShowReadingsLogState();
+    return true;
+}
+
+void StatusDlg::ShowReadingsLogState()
+{
+    const bool running = Host() && Host()->ReadingsLogRunning();
+    if (running == logShownRunning_) return;
+    logShownRunning_ = running;
+    SetWindowTextW(logButton_.GetSafeHwnd(), running ? kLogStopCaption : kLogStartCaption);
+    InvalidateRect(logButton_.GetSafeHwnd(), nullptr, FALSE);
 }
 
 void StatusDlg::Refresh()

@@ -5,6 +5,7 @@
 // is hidden, so the graphs hold the recent past when the user opens it.
 #pragma once
 
+#include "button_ctrl.h"
 #include "control_static.h"
 #include "histogram_ctrl.h"
 #include "panel_page.h"
@@ -18,6 +19,8 @@
 class StatusDlg : public PanelPage {
 public:
     static constexpr UINT_PTR kRefreshTimer = 12305;
+    // Starts or stops the readings log of every GPU (the main window keeps it).
+    static constexpr int kReadingsLogButton = 12516;
 
     // The fan page tells which fan the first fan graph shows (its swap flag).
     explicit StatusDlg(const FanPage* fanPage = nullptr) : PanelPage(139), fanPage_(fanPage) {}
@@ -39,6 +42,7 @@ protected:
     bool OnInitDialog() override;
     bool OnTimer(UINT_PTR id) override;
     bool OnScroll(int id, int code, bool vertical) override;
+    bool OnClicked(int id) override;
     void OnDestroy() override;
 
 private:
@@ -46,6 +50,8 @@ private:
     void ShowPosition(int position);
     void ApplyRanges(const status::Range ranges[status::kGraphCount]);
     int SelectedGpu() const;
+    // The log button's caption follows the log, however it was started.
+    void ShowReadingsLogState();
 
     const FanPage* fanPage_;
     const COLORREF gridColour_ = RGB(0x1C, 0x1C, 0x1C);
@@ -63,6 +69,9 @@ private:
     skin::Font textFont_;
     CTransparentStatic2 values_[status::kGraphCount];
     CSliderControl2 pager_;
+    skin::Font buttonFont_;
+    CButtonCtrl logButton_;
+    bool logShownRunning_ = false;
     POINT graphSlots_[status::kSlotCount] = {};
     POINT textSlots_[status::kSlotCount] = {};
     bool timerRunning_ = false;
