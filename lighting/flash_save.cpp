@@ -30,6 +30,7 @@ bool FlashSaver::SaveToFlash(int gpu, void* window)
     }
     if (worker_.joinable())
         worker_.join();   // an earlier worker that has already finished
+    result_ = -1;
     // The worker gets its GPU and window by value and touches nothing else.
     try {
         worker_ = std::thread([this, gpu, window] {
@@ -40,6 +41,7 @@ bool FlashSaver::SaveToFlash(int gpu, void* window)
                 notify_(window);
         });
     } catch (...) {   // no thread could be started: the save did not happen
+        result_ = 1;
         savingGpu_ = -1;
         if (notify_) notify_(window);
         return false;

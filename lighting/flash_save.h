@@ -41,6 +41,9 @@ public:
     int Wait();
     // The GPU whose save runs now, or -1.
     int SavingGpu() const { return savingGpu_.load(); }
+    // The result of the last save started: -1 while it runs (or none ran),
+    // 0 stored, 1 not stored (a write failed or no worker started).
+    int LastResult() const { return result_.load(); }
 
 private:
     LightingHardware& hw_;

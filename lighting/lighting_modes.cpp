@@ -282,6 +282,16 @@ void LightingModes::LeaveSyncRule(int pressedMode)
 
 void LightingModes::BeforeModeButtonPress(int mode) { LeaveSyncRule(mode); }
 
+bool LightingModes::SaveToFlashRunning() const
+{
+    return saver_ && saver_->SavingGpu() >= 0;
+}
+
+bool LightingModes::SaveToFlashFailed() const
+{
+    return saver_ && saver_->SavingGpu() < 0 && saver_->LastResult() == 1;
+}
+
 bool LightingModes::SaveToFlash(void* window)
 {
     return saver_ && saver_->SaveToFlash(currentGpu_, window);

@@ -31,6 +31,10 @@ public:
     // worker, which tells window when it ends. False when it did not start
     // (no saver, or a save still runs: two sequences must not mix).
     bool SaveToFlash(void* window);
+    // The last save to flash: still running, or ended without reaching the
+    // flash (the controller did not take a write).
+    bool SaveToFlashRunning() const;
+    bool SaveToFlashFailed() const;
 
     void SetCurrentGpu(int gpu) { currentGpu_ = gpu; }
     int CurrentGpu() const { return currentGpu_; }

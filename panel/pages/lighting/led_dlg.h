@@ -55,6 +55,7 @@ protected:
     bool OnScroll(int id, int code, bool vertical) override;
     bool OnShowWindow(bool show, int status) override;
     bool OnLButtonDown(POINT pt, UINT keys) override;
+    bool OnTimer(UINT_PTR id) override;
     bool PreTranslateMessage(MSG* msg) override;
 
 private:
@@ -97,6 +98,7 @@ private:
     void OnReset();
     void OnPowerOnDefault();
     void SaveToFlash();
+    void WatchFlashSave();
     void StartFirmwareUpdater();
 
     CSmallCtrl* Swatch(int id) { return &swatches_[id - ledpage::kFirstSwatch]; }

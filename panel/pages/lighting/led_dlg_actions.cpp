@@ -21,6 +21,9 @@ constexpr int kUpdaterPolls = 15;
 constexpr DWORD kUpdaterPollMs = 200;
 constexpr int kApplyWaits = 20;
 constexpr DWORD kApplyWaitMs = 100;
+// While a save to flash runs, the page looks every so often whether it ended.
+constexpr UINT_PTR kFlashSaveTimer = 1;
+constexpr UINT kFlashSaveCheckMs = 200;
 
 } // namespace
 
@@ -61,7 +64,28 @@ void LedDlg::SaveToFlash()
         const std::wstring text = ReadSkinText(L"LedControl", L"SaveRefused",
                                                L"Not saved: a save to the card is still running. Try again.");
         SetNotice(text.c_str());
+        return;
     }
+    SetTimer(hwnd_, kFlashSaveTimer, kFlashSaveCheckMs, nullptr);
+}
+
+void LedDlg::WatchFlashSave()
+{
+    if (Modes().SaveToFlashRunning()) return;
+    KillTimer(hwnd_, kFlashSaveTimer);
+    if (!Modes().SaveToFlashFailed()) return;
+    // The controller did not take the save: Power on Default must not look done.
+    UnpressPowerOnDefault();
+    const std::wstring text = ReadSkinText(L"LedControl", L"SaveFailed",
+                                           L"Not saved: the card did not take the save. Try again.");
+    SetNotice(text.c_str());
+}
+
+bool LedDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kFlashSaveTimer) return CCDlg::OnTimer(id);
+    WatchFlashSave();
+    return true;
 }
 
 void LedDlg::StartFirmwareUpdater()
