@@ -1,0 +1,67 @@
+# Sourced after lib.sh and panel.sh by the fault tests: the checks they share.
+#
+#   fail MESSAGE            fails the test
+#   press ID                presses a control once the panel takes clicks again
+#   settle                  until the busy period is over and the wait box is gone
+#   stored NAME             a stored value of the first GPU key (empty when absent)
+#   stored_all              every stored value, "NAME TYPE VALUE" lines, sorted
+#   windows_baseline        remembers the visible top-level windows
+#   expect_no_new_window WHAT  fails when a window beyond the baseline shows
+#   panel_alive             fails unless the panel runs and answers its channel
+APP_KEY='HKCU\Software\Dravenor\Mirvale'
+OCSLIDER=$SUITE_OUT/tools/ocslider.exe
+PANELMSG=$SUITE_OUT/tools/panelmsg.exe
+
+fail() { echo "FAIL: $*"; exit 1; }
+slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
+panelmsg() { "$WINE64" "$PANELMSG" "$@" 2>/dev/null | tr -d '\r'; }
+checked() { [ $(( $(panel_state "$1") & 4 )) -ne 0 ]; }
+
+press() {
+  local i
+  for i in $(seq 100); do
+    panel_press "$1" && return 0
+    sleep 0.1
+  done
+  fail "control $1 could not be pressed"
+}
+
+settle() {
+  panel_wait_idle 30 || fail "the panel stayed busy"
+  # The wait box lets the panel go a moment after the busy period: pressing
+  # the visible page's own button again (which changes nothing) works once
+  # the panel takes clicks.
+  local page i
+  page=$(panel_page)
+  [ "$page" != 0 ] || return 0
+  for i in $(seq 100); do
+    panel_press "$page" && return 0
+    sleep 0.1
+  done
+  fail "the panel stayed disabled after the busy period"
+}
+
+stored() {
+  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
+    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
+}
+stored_all() {
+  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' | awk 'NF >= 2 && $2 ~ /^REG_/' | sort
+}
+
+FAULTS_BASELINE=
+windows_baseline() {
+  FAULTS_BASELINE=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true)
+}
+expect_no_new_window() {
+  local now extra id names=
+  now=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true)
+  extra=$(comm -13 <(echo "$FAULTS_BASELINE") <(echo "$now"))
+  for id in $extra; do names="$names '$(xdotool getwindowname "$id" 2>/dev/null || true)'"; done
+  [ -z "$extra" ] || fail "$1: a window showed:$names"
+}
+
+panel_alive() {
+  kill -0 "$PANEL_PID" 2>/dev/null || fail "$1: the panel ended"
+  [ "$(panel_ctl ping)" = on ] || fail "$1: the panel does not answer"
+}
