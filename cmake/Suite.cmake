@@ -99,19 +99,23 @@ function(suite_fuzz name)
 endfunction()
 
 # suite_e2e(NAME SCRIPT [SERIAL] [ENV ...]): an end-to-end test, a bash script
-# that drives programs under Wine on a virtual display of its own. SERIAL for
-# tests whose real input (drags, hover timing) suffers when the machine is busy.
+# that drives programs under Wine on a virtual display and in a Wine prefix of
+# its own (tests/e2e/own_prefix.sh). A Wine program, its server and its X
+# server keep about two processors busy, so CTest counts each test as two.
+# SERIAL for tests whose real input (drags, hover timing) suffers when the
+# machine is busy: they count as four, so fewer others run beside them.
 function(suite_e2e name script)
   cmake_parse_arguments(E "SERIAL" "" "ENV" ${ARGN})
   if(NOT WIN32)
     return()
   endif()
-  add_test(NAME e2e.${name} COMMAND bash ${script})
-  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300
-    ENVIRONMENT "SUITE_OUT=${SUITE_OUT};SUITE_SOURCE=${CMAKE_SOURCE_DIR};SUITE_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run;WINEPREFIX=${SUITE_WINEPREFIX};${E_ENV}")
+  add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/own_prefix.sh ${script})
+  set(processors 2)
   if(E_SERIAL)
-    set_tests_properties(e2e.${name} PROPERTIES RUN_SERIAL TRUE)
+    set(processors 4)
   endif()
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 PROCESSORS ${processors}
+    ENVIRONMENT "SUITE_OUT=${SUITE_OUT};SUITE_SOURCE=${CMAKE_SOURCE_DIR};SUITE_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run;WINEPREFIX=${SUITE_WINEPREFIX};${E_ENV}")
 endfunction()
 
 # The native packer the Windows build runs to make payloads.

@@ -18,29 +18,34 @@ expected_rom 1 "$WORK/card1.rom"
 cmp -s "$WORK/card0.rom" "$WORK/card1.rom" && fail "the two cards have one ROM"
 
 # The tool goes on until the test lets it finish: the counter must reach 99
-# and hold there however long that takes.
+# and hold there however long that takes. A watcher notes every state of the
+# waiting window, so the short 100 % before it closes is seen on a busy
+# machine too.
 go=$WORK/go
 NVFLASH_STANDIN_GO_FILE=$(winpath "$go") launch pid "$TESSARO" /G2
 accept_warning
 wait_texts Tessaro "Waiting\.\.\." 10 >/dev/null || fail "no waiting window"
+WINE_START_LOG=$WORK/watch launch watcher "$TBIN/window_text.exe" --watch Tessaro
+counter() { tr -d '\r' <"$WORK/watch" | sed -n 's/^Static|Waiting\.\.\.\([0-9]*\)%$/\1/p'; }
 shot_taken=
 held=0
-seen=()
-while :; do
-  out=$(texts Tessaro)
-  value=$(printf '%s\n' "$out" | sed -n 's/^Static|Waiting\.\.\.\([0-9]*\)%$/\1/p')
-  [ -n "$value" ] || break
-  seen+=("$value")
-  if [ -z "$shot_taken" ] && [ "$value" -ge 20 ]; then
-    screenshot "$SHOTS/waiting.png"; shot_taken=1
-  fi
-  if [ ! -e "$go" ]; then
-    [ "$value" -le 99 ] || fail "counter $value above 99 while the tool runs"
-    if [ "$value" = 99 ]; then held=$((held + 1)); fi
-    if [ "$held" -ge 10 ]; then touch "$go"; fi   # 99 held for seconds: let the tool end
+deadline=$((SECONDS + 180))
+while kill -0 "$watcher" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the waiting window never closed"
+  value=$(counter | tail -n 1)
+  if [ -n "$value" ]; then
+    if [ -z "$shot_taken" ] && [ "$value" -ge 20 ]; then
+      screenshot "$SHOTS/waiting.png"; shot_taken=1
+    fi
+    if [ ! -e "$go" ]; then
+      [ "$value" -le 99 ] || fail "counter $value above 99 while the tool runs"
+      if [ "$value" = 99 ]; then held=$((held + 1)); fi
+      if [ "$held" -ge 10 ]; then touch "$go"; fi   # 99 held for seconds: let the tool end
+    fi
   fi
   sleep 0.1
 done
+mapfile -t seen < <(counter | uniq)
 echo "counter seen: ${seen[*]}"
 [ "$held" -ge 10 ] || fail "the counter never held at 99"
 [ "${seen[-1]}" = 100 ] || fail "the counter did not end at 100"

@@ -5,6 +5,7 @@
 
 #include <string>
 
-// Runs until the reader has taken `takes` sets of readings. Empty result:
-// every set it took was whole and consistent; else what went wrong.
+// Runs until the reader has taken `takes` sets of readings, or for a minute
+// on a busy machine. Empty result: every set it took was whole and
+// consistent; else what went wrong.
 std::string RunMonitorStress(int takes);

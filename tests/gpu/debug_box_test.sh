@@ -15,11 +15,14 @@ visible() { xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | he
 pid=$(WINE_START_LOG=$work/out wine_start "$SUITE_OUT/tools/gpu_debug_box.exe")
 wait_window "$caption" 30 >/dev/null || fail "no warning box"
 
-# Close every box as it comes (pressing Return until it goes: a key sent
-# while Wine still maps the box can be lost), noting what the program had
-# reached when each distinct box appeared.
-boxes=0
-seen=" "
+# Close every box as it comes, noting what the program had reached when a
+# box was up. Boxes are told apart by that progress, not by their window ids,
+# which X may hand out again. Return goes to the focused window, so it is sent
+# again only when the box is still there well after the last press (a key
+# sent while Wine still maps the box can be lost; one sent early could close
+# the next box unseen).
+phases=" "
+pressed=-100
 for i in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
@@ -27,20 +30,23 @@ for i in $(seq 300); do
   [ -n "$id" ] || continue
   sleep 0.3   # Wine may map a window more than once before it settles
   [ "$(visible)" = "$id" ] || continue
-  case $seen in
-    *" $id "*) ;;
-    *) seen="$seen$id "
-       boxes=$((boxes + 1))
-       case $boxes in
-         1) screenshot "$shots/gpu_debug_mode_box.png"
-            if grep -q second "$work/out"; then fail "the first box came after the second refusal"; fi ;;
-         2) grep -q rearmed "$work/out" || fail "the second refusal of one apply showed a box" ;;
+  phase=$(tr -d '\r' <"$work/out" | grep -E '^(first|second|rearmed|done)' | tail -n 1 | cut -d' ' -f1)
+  case $phases in
+    *" $phase "*) ;;
+    *) phases="$phases$phase "
+       case $phase in
+         first) screenshot "$shots/gpu_debug_mode_box.png" ;;
+         rearmed) ;;
+         *) fail "a box came up after '$phase'" ;;
        esac ;;
   esac
-  xdotool key --window "$id" Return 2>/dev/null || true
+  if [ $((SECONDS - pressed)) -ge 5 ]; then
+    xdotool key --window "$id" Return 2>/dev/null || true
+    pressed=$SECONDS
+  fi
   for j in $(seq 20); do [ "$(visible)" = "$id" ] || break; sleep 0.1; done
 done
 if kill -0 "$pid" 2>/dev/null; then end_pid "$pid"; fail "the program did not finish"; fi
-[ "$boxes" = 2 ] || fail "$boxes boxes instead of 2"
+[ "$phases" = " first rearmed " ] || fail "boxes came up at:$phases(expected: first rearmed)"
 grep -q "done refused=3" "$work/out" || fail "a refusal was not reported as a failure"
 echo PASS
