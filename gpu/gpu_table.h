@@ -24,8 +24,10 @@ NvPhysicalGpuHandle GetGpuHandle(int gpu);
 
 // The single point that recognises a failed driver call: 0 for status 0, 1
 // otherwise. signature names the calling wrapper; the last failure of the
-// calling thread is kept for support output.
+// calling thread is kept for support output, and the failure goes to the
+// program's log (diag) under "driver", or "i2c" with the transfer as subject.
 int CheckNvStatus(gpurec::NvStatus status, const char* signature);
+int CheckNvStatus(gpurec::NvStatus status, const char* signature, const char* category, const char* subject);
 
 struct NvFailure {
     gpurec::NvStatus status;

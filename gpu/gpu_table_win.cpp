@@ -2,10 +2,13 @@
 #include "gpu_table.h"
 
 #include "nv_records_info.h"
+#include "nv_status_text.h"
+#include "program_log.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
 using gpurec::NvStatus;
 
@@ -49,13 +52,16 @@ uint32_t InitializeNvAPI() {
     for (auto& h : g_handles)
         h = nullptr;
     g_count = 0;
-    if (!LoadNvAPI())
+    if (!LoadNvAPI()) {
+        diag::LogLine("driver", "nvapi64.dll could not be loaded from the system directory");
         return 0;
+    }
     if (CheckNvStatus(NvApiCall(nvid::kInitialize), "unsigned int __cdecl InitializeNvAPI(void)") != 0)
         return 0;
     g_driverStarted = true;
     AppendEnumeration(nvid::kEnumPhysicalGPUs);
     AppendEnumeration(nvid::kEnumTCCPhysicalGPUs);
+    diag::LogLine("driver", "started, %u GPU(s)", g_count);
     return g_count;
 }
 
@@ -78,9 +84,22 @@ NvPhysicalGpuHandle GetGpuHandle(int gpu) {
 }
 
 int CheckNvStatus(NvStatus status, const char* signature) {
+    return CheckNvStatus(status, signature, "driver", nullptr);
+}
+
+int CheckNvStatus(NvStatus status, const char* signature, const char* category, const char* subject) {
     if (status == gpurec::kNvOk)
         return 0;
     t_lastFailure = NvFailure{status, signature};
+    char name[96];
+    gpurec::WrapperName(signature, name, sizeof name);
+    const char* meaning = gpurec::NvStatusMeaning(status);
+    char detail[160];
+    if (subject && meaning)
+        std::snprintf(detail, sizeof detail, "%s; %s", meaning, subject);
+    else
+        std::snprintf(detail, sizeof detail, "%s", subject ? subject : meaning ? meaning : "");
+    diag::ProcessLog().WriteFailure(category, name, status, detail);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include "driver_calls.h"
 #include "i2c_record.h"
 
+#include <cstdio>
+
 using namespace gpurec;
 
 namespace {
@@ -21,7 +23,14 @@ int Transfer(uint32_t id, int gpu, uint8_t* data, uint8_t devAddress, uint32_t r
     uint32_t regWord = regAddress;
     I2CInfo info = BuildI2CInfo(devAddress, &regWord, regAddrSize, data, dataSize, port);
     uint32_t exData = 1;
-    return CheckNvStatus(NvApiCall(id, h, &info, &exData), sig) == 0 ? 1 : 0;
+    const NvStatus status = NvApiCall(id, h, &info, &exData);
+    if (status == kNvOk)
+        return 1;
+    char subject[96];
+    std::snprintf(subject, sizeof subject, "GPU %d, device 0x%02X, register 0x%X, %u bytes, port %u", gpu,
+                  devAddress, static_cast<unsigned>(regAddress), dataSize, port);
+    CheckNvStatus(status, sig, "i2c", subject);
+    return 0;
 }
 
 } // namespace
