@@ -3,6 +3,7 @@
 # make run     build and start the panel on the virtual card
 # make bench   build and print the benchmarks
 # make dist    build the installer and the portable zip into build/release/
+# make soak    the panel's long run: 30 minutes of simulated use, figures printed
 # make clean   remove build/ (the Wine prefix included)
 SHELL := /bin/bash
 OUT   := $(CURDIR)/build
@@ -10,7 +11,7 @@ JOBS  ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 GEN   := -G Ninja
 
-.PHONY: all build setup native native-san win test run bench dist clean
+.PHONY: all build setup native native-san win test run bench dist soak clean
 all: build
 
 setup:
@@ -49,6 +50,17 @@ bench: native win
 # The Windows build makes the release as its last step (installer/).
 dist: win
 	@ls -1 $(OUT)/release/Kestrovan-*
+
+# The long run on a counting build of its own (owners keep tallies), in
+# $(OUT)/soak with its own Wine prefix. SOAK_MINUTES=2 for a short check.
+SOAK_TARGETS := Mirvale skin_ui panelctl soak_probe nvapi64 FvSDK_x64 vgpuctl vgpu_scenarios
+soak: native
+	@cmake -S . -B $(OUT)/soak/win $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DSUITE_OUT=$(OUT)/soak -DSUITE_WERROR=$(WERROR) -DLIBXPACK=$(OUT)/tools/libxpack \
+	  -DSKIN_COUNT_OWNERS=ON >/dev/null
+	@cmake --build $(OUT)/soak/win -j $(JOBS) --target $(SOAK_TARGETS)
+	@SUITE_OUT=$(OUT)/soak bash tools/soak/soak.sh
 
 clean:
 	@-SUITE_OUT=$(OUT) bash tools/wine/prefix.sh --stop

@@ -5,8 +5,17 @@
 #include "flash_save.h"
 #include "main_ids.h"
 #include "nvapi_binding.h"
+#include "program_log.h"
 
 using namespace mainwnd;
+
+namespace {
+
+// Driver failures counted when the running apply began; the difference is
+// its result in the log.
+uint64_t g_failuresBeforeApply = 0;
+
+} // namespace
 
 void CMainDlg::PostBusyBegin()
 {
@@ -64,6 +73,9 @@ void CMainDlg::EndBusyPeriod(bool saveProfile)
     }
     // A quit with "QuitState" 1 restores the card, not the active profile.
     if (saveProfile && !quitRestoring_) SaveProfile(CurrentProfile());
+    diag::LogLine("apply", "done: %llu driver calls failed meanwhile%s",
+                  static_cast<unsigned long long>(diag::LogFailureCount() - g_failuresBeforeApply),
+                  saveProfile && !quitRestoring_ ? "; active profile saved" : "");
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     PostWaitBox(0);
 }
@@ -73,6 +85,8 @@ void CMainDlg::OnBusyPeriod(WPARAM wParam, LPARAM lParam)
     if (startState_ != -1) return;
     switch (busy::DecodePeriodNotice(wParam, lParam)) {
     case busy::PeriodNotice::Begin:
+        g_failuresBeforeApply = diag::LogFailureCount();
+        diag::LogLine("apply", "settings of GPU %d being applied", selectedGpu_);
         EnablePanel(false);
         PostWaitBox(1);
         // Units the page started come before this check in the queue.

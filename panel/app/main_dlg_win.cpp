@@ -11,6 +11,7 @@
 #include "main_ids.h"
 #include "nv_interface_ids.h"
 #include "nv_lighting_hardware_win.h"
+#include "program_log_win.h"
 #include "registry_value_store.h"
 #include "save_notice_win.h"
 #include "settings_store.h"
@@ -390,6 +391,10 @@ bool CMainDlg::OnCommand(int id, int code)
     }
     if (code == 0 && id == kTrayOpen) {
         ShowPage(0);
+        return true;
+    }
+    if (code == 0 && id == kTrayLogFolder) {
+        diag::OpenLogFolder(hwnd_);
         return true;
     }
     if (code == 0 && id == kTrayReadingsLog) {

@@ -43,6 +43,7 @@ constexpr unsigned kDynamicLightTimer = 12310;   // 100 ms
 // Menu commands: tray menu, About item of the system menu, GPU menu.
 constexpr int kTrayQuit = 12299;
 constexpr int kTrayOpen = 12301;
+constexpr int kTrayLogFolder = 12297;            // shows the folder of logs and crash dumps
 constexpr int kTrayReadingsLog = 12298;          // starts or stops the readings log
 constexpr int kAboutCommand = 16;                // system-menu commands 16..31
 constexpr int kFirstGpuCommand = 12639;          // + GPU index

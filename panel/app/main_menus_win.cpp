@@ -5,6 +5,7 @@
 #include "app_settings.h"
 #include "gpu_info.h"
 #include "main_ids.h"
+#include "program_log_win.h"
 #include "program_version.h"
 #include "settings_store.h"
 #include "skin_files.h"
@@ -104,6 +105,8 @@ void CMainDlg::TrackTrayMenu()
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
     AppendMenuW(menu, MF_STRING, kTrayOpen, L"Open");
+    const std::wstring logFolder = ReadSkinText(L"Tray", L"LogFolder", L"Open log folder");
+    AppendMenuW(menu, MF_STRING, kTrayLogFolder, logFolder.c_str());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING | (ReadingsLogRunning() ? MF_CHECKED : 0) | (gpuCount_ > 0 ? 0 : MF_GRAYED),
                 kTrayReadingsLog, L"Readings log");
@@ -115,6 +118,7 @@ void CMainDlg::TrackTrayMenu()
     DestroyMenu(menu);
     if (command == kTrayQuit) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     else if (command == kTrayOpen) ShowPage(0);
+    else if (command == kTrayLogFolder) diag::OpenLogFolder(hwnd_);
     else if (command == kTrayReadingsLog) ToggleReadingsLog();
 }
 

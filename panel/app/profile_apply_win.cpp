@@ -13,6 +13,7 @@
 #include "gpu_table.h"
 #include "lighting_modes.h"
 #include "power_thermal.h"
+#include "program_log.h"
 
 namespace profiles {
 
@@ -130,6 +131,7 @@ void Profiles::ApplyProfile(int gpu, int n)
     if (!IsProfileNumber(n) || GetGpuHandle(gpu) == nullptr)
         return;
     const GpuValues values(store_, gpu);
+    diag::LogLine("apply", "profile %d on GPU %d", n, gpu);
     window_.PostBusyBegin();
     // Written first: ApplyFans takes each GPU's fixed duties from its active
     // profile, which must be the one being applied.

@@ -13,6 +13,7 @@
 #include "main_dlg.h"
 #include "module_path.h"
 #include "oc_dlg.h"
+#include "program_log_win.h"
 #include "profile_command_win.h"
 #include "setting_dlg.h"
 #include "single_instance.h"
@@ -31,6 +32,9 @@ int RunPanel(const CMainDlg::StartOptions& start, const wchar_t* title);
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    // The run's log: start and end, driver failures, applies, crashes.
+    diag::ProgramLog log(L"Mirvale", commandLine);
+
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_DATE_CLASSES
         | ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_INTERNET_CLASSES | ICC_PAGESCROLLER_CLASS
         | ICC_NATIVEFNTCTL_CLASS | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
@@ -58,8 +62,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 
     InstanceMutex mutex;
     if (SettleSingleInstance(options, PanelInstanceNames(), RestartPacing(), mutex)
-        == InstanceOutcome::Exit)
+        == InstanceOutcome::Exit) {
+        diag::LogLine("start", "another copy runs: this one ends");
         return 0;
+    }
 
     // A crash restart by the system would start a copy without the user.
     UnregisterApplicationRestart();
