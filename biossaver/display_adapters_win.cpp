@@ -28,12 +28,12 @@ bool IsNvidiaDevice(HDEVINFO devices, SP_DEVINFO_DATA& device)
     return IsNvidiaHardwareId(ids.data()); // the first ID of the list
 }
 
-int ChangeNvidiaAdapters(DWORD state)
+AdapterChange ChangeNvidiaAdapters(DWORD state)
 {
+    AdapterChange result;
     HDEVINFO devices = SetupDiGetClassDevsW(&kDisplayClass, L"PCI", nullptr, DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
-        return 0;
-    int changed = 0;
+        return result;
     SP_DEVINFO_DATA device = {};
     device.cbSize = sizeof device;
     for (DWORD i = 0; SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
@@ -47,15 +47,17 @@ int ChangeNvidiaAdapters(DWORD state)
         change.HwProfile = 0;
         if (SetupDiSetClassInstallParamsW(devices, &device, &change.ClassInstallHeader, sizeof change) &&
             SetupDiCallClassInstaller(DIF_PROPERTYCHANGE, devices, &device))
-            ++changed;
+            ++result.changed;
+        else if (GetLastError() == ERROR_ACCESS_DENIED)
+            result.rightsRefused = true;
     }
     SetupDiDestroyDeviceInfoList(devices);
-    return changed;
+    return result;
 }
 
 } // namespace
 
-int DisableNvidiaAdapters() { return ChangeNvidiaAdapters(DICS_DISABLE); }
-int EnableNvidiaAdapters() { return ChangeNvidiaAdapters(DICS_ENABLE); }
+AdapterChange DisableNvidiaAdapters() { return ChangeNvidiaAdapters(DICS_DISABLE); }
+AdapterChange EnableNvidiaAdapters() { return ChangeNvidiaAdapters(DICS_ENABLE); }
 
 } // namespace tessaro

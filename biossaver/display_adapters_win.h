@@ -4,11 +4,17 @@
 
 namespace tessaro {
 
+// What one switch of the adapters did: how many took the change (for tests),
+// and whether the system refused it for want of administrator rights.
+struct AdapterChange {
+    int changed = 0;
+    bool rightsRefused = false;
+};
+
 // Applies a global property change to every present NVIDIA adapter of the
-// display class under the "PCI" enumerator. Errors are not reported: with
-// no such adapter (as under Wine) nothing changes. Returns how many adapters
-// took the change, for logging and tests.
-int DisableNvidiaAdapters();
-int EnableNvidiaAdapters();
+// display class under the "PCI" enumerator. Other errors are not reported:
+// with no such adapter (as under Wine) nothing changes.
+AdapterChange DisableNvidiaAdapters();
+AdapterChange EnableNvidiaAdapters();
 
 } // namespace tessaro

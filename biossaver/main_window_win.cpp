@@ -88,8 +88,9 @@ void MainWindow::OnTimer(UINT_PTR id)
     if (id == kLingerTimer) {
         KillTimer(hwnd_, kLingerTimer);
         waiting_.Destroy();
+        const bool rightsRefused = worker_.RightsRefused();
         worker_.Join();
-        ShowResultsAndSave(hwnd_, caption_.c_str(), job_);
+        ShowResultsAndSave(hwnd_, caption_.c_str(), job_, rightsRefused);
         DestroyWindow(hwnd_);
     }
 }

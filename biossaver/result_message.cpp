@@ -6,8 +6,13 @@
 
 namespace tessaro {
 
+const char kRightsRefusedText[] =
+    "Windows refused Tessaro the administrator rights it needs to switch the "
+    "display adapters and run nvflash, so the VGA BIOS could not be read.\n"
+    "Start Tessaro again with \"Run as administrator\".\n\n";
+
 std::string ResultMessage(const std::optional<std::string>& partNumber,
-                          const std::optional<std::string>& chipCode)
+                          const std::optional<std::string>& chipCode, bool rightsRefused)
 {
     std::string first, second;
     if (partNumber)
@@ -18,7 +23,8 @@ std::string ResultMessage(const std::optional<std::string>& partNumber,
         else
             second = "EEPROM ID : " + *chipCode + " \n";
     }
-    std::string message = first;
+    std::string message = rightsRefused ? kRightsRefusedText : "";
+    message += first;
     if (!first.empty() && !second.empty())
         message += "\n";
     message += second;

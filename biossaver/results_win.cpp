@@ -77,7 +77,7 @@ std::wstring AskSavePath(HWND owner, const std::wstring& proposed)
 
 } // namespace
 
-void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job)
+void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job, bool rightsRefused)
 {
     const std::vector<uint8_t> image = ReadHead(job.imagePath);
     const std::vector<uint8_t> log = ReadHead(job.logPath);
@@ -85,7 +85,7 @@ void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job)
     const std::optional<std::string> chipCode = FindChipCode(log.data(), log.size());
     DeleteFileW(job.logPath);
 
-    const std::wstring message = Widen(ResultMessage(partNumber, chipCode));
+    const std::wstring message = Widen(ResultMessage(partNumber, chipCode, rightsRefused));
     if (MessageBoxW(owner, message.c_str(), caption, MB_ICONINFORMATION | MB_YESNO) == IDYES) {
         const std::wstring target = AskSavePath(owner, Widen(ProposedFileName(partNumber)));
         if (!target.empty() && CopyFileW(job.imagePath, target.c_str(), FALSE)) {

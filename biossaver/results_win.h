@@ -9,8 +9,9 @@
 namespace tessaro {
 
 // Reads the part number from the image and the chip code from the log,
-// shows them with the question, saves the image where the user chooses,
-// then deletes the image, the log and the run folder.
-void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job);
+// shows them with the question (after a word on refused rights when the
+// worker met them), saves the image where the user chooses, then deletes
+// the image, the log and the run folder.
+void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job, bool rightsRefused);
 
 } // namespace tessaro

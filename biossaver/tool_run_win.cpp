@@ -2,7 +2,29 @@
 
 #include <vector>
 
+// MinGW's headers lack it.
+#ifndef ERROR_ELEVATION_REQUIRED
+#define ERROR_ELEVATION_REQUIRED 740L
+#endif
+
 namespace tessaro {
+
+namespace {
+
+BOOL StartProcess(const wchar_t* program, wchar_t* commandLine, const wchar_t* folder,
+                  STARTUPINFOW* startup, PROCESS_INFORMATION* process)
+{
+#ifdef TESSARO_TOOL_START_REFUSED
+    (void)program, (void)commandLine, (void)folder, (void)startup, (void)process;
+    SetLastError(ERROR_ELEVATION_REQUIRED);
+    return FALSE;
+#else
+    return CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                          nullptr, folder, startup, process);
+#endif
+}
+
+} // namespace
 
 ToolRun RunTool(const wchar_t* program, const std::wstring& arguments,
                 const wchar_t* folder, DWORD timeLimitMs)
@@ -14,9 +36,13 @@ ToolRun RunTool(const wchar_t* program, const std::wstring& arguments,
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINIMIZED;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_NO_WINDOW, nullptr, folder, &startup, &process))
-        return ToolRun::NotStarted;
+    if (!StartProcess(program, commandLine.data(), folder, &startup, &process)) {
+        // nvflash asks for an administrator in its manifest.
+        const DWORD error = GetLastError();
+        return error == ERROR_ELEVATION_REQUIRED || error == ERROR_ACCESS_DENIED
+                   ? ToolRun::RightsRefused
+                   : ToolRun::NotStarted;
+    }
     CloseHandle(process.hThread);
     ToolRun result = ToolRun::Exited;
     if (WaitForSingleObject(process.hProcess, timeLimitMs) != WAIT_OBJECT_0) {

@@ -9,6 +9,7 @@ namespace tessaro {
 
 enum class ToolRun {
     NotStarted, // the process could not be created
+    RightsRefused, // the system refused to start it without administrator rights
     Exited,     // the tool ended by itself (its exit code is not looked at)
     TimedOut,   // the tool ran past the limit and was ended
 };
@@ -16,6 +17,8 @@ enum class ToolRun {
 // Runs `program` with `arguments` (its whole command line) in `folder` and
 // waits up to `timeLimitMs`. A tool still running then is terminated, so the
 // caller can go on to enable the adapters and delete the file.
+// A twin built with TESSARO_TOOL_START_REFUSED meets the refusal a process
+// without the rights gets, for tests on systems that grant every right.
 ToolRun RunTool(const wchar_t* program, const std::wstring& arguments,
                 const wchar_t* folder, DWORD timeLimitMs);
 

@@ -16,23 +16,24 @@ namespace {
 struct ThreadStart {
     const Job* job;
     HANDLE finished;
+    bool* rightsRefused;
 };
 
 // Everything between disabling and enabling the adapters. Any failure just
 // means the tool does not run; the results then show what files exist.
-void ExpandAndRunTool(const Job& job)
+ToolRun ExpandAndRunTool(const Job& job)
 {
     const wchar_t* name = ToolFileName(NativeArchitecture());
     if (!name || job.runFolder[0] == L'\0')
-        return;
+        return ToolRun::NotStarted;
     const std::wstring path = std::wstring(job.runFolder) + L"\\" + name;
     ExpandedTool tool;
     if (!ExpandToolPayload(job.payloadModule, tool))
-        return;
+        return ToolRun::NotStarted;
     HANDLE lock = WriteLockedToolFile(path.c_str(), tool);
     tool = ExpandedTool(); // the image can be large; it is on disk now
     if (lock == INVALID_HANDLE_VALUE)
-        return;
+        return ToolRun::NotStarted;
     const ToolRun run = RunTool(path.c_str(), ToolArguments(job.cardIndex, job.imagePath, job.logPath),
                                 job.runFolder, TESSARO_TOOL_TIME_LIMIT_MS);
     CloseHandle(lock);
@@ -41,6 +42,7 @@ void ExpandAndRunTool(const Job& job)
     // must never be offered as the card's BIOS.
     if (run == ToolRun::TimedOut)
         DeleteFileWhenFree(job.imagePath);
+    return run;
 }
 
 } // namespace
@@ -48,9 +50,10 @@ void ExpandAndRunTool(const Job& job)
 DWORD WINAPI Worker::Main(void* param)
 {
     ThreadStart* start = static_cast<ThreadStart*>(param);
-    DisableNvidiaAdapters();
-    ExpandAndRunTool(*start->job);
-    EnableNvidiaAdapters();
+    const AdapterChange off = DisableNvidiaAdapters();
+    const ToolRun run = ExpandAndRunTool(*start->job);
+    const AdapterChange on = EnableNvidiaAdapters();
+    *start->rightsRefused = off.rightsRefused || on.rightsRefused || run == ToolRun::RightsRefused;
     SetEvent(start->finished);
     delete start;
     return 0;
@@ -59,7 +62,7 @@ DWORD WINAPI Worker::Main(void* param)
 void Worker::Start(const Job& job)
 {
     finished_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ThreadStart* start = finished_ ? new (std::nothrow) ThreadStart{&job, finished_} : nullptr;
+    ThreadStart* start = finished_ ? new (std::nothrow) ThreadStart{&job, finished_, &rightsRefused_} : nullptr;
     if (start)
         thread_ = CreateThread(nullptr, 0, &Worker::Main, start, 0, nullptr);
     if (!thread_) {

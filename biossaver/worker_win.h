@@ -37,6 +37,10 @@ public:
     // run) and the adapters are enabled again.
     bool IsFinished() const;
 
+    // Once finished: whether the system refused a step (the adapter switch
+    // or the tool's start) for want of administrator rights.
+    bool RightsRefused() const { return IsFinished() && rightsRefused_; }
+
     // Waits for the thread to end and releases it.
     void Join();
 
@@ -46,6 +50,7 @@ private:
     HANDLE thread_ = nullptr;
     HANDLE finished_ = nullptr;
     bool failedToStart_ = false;
+    bool rightsRefused_ = false; // written by the thread before it signals
 };
 
 } // namespace tessaro

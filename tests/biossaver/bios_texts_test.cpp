@@ -127,6 +127,17 @@ TEST(ResultMessage, LinesForWhatWasFound)
         EXPECT_EQ(ResultMessage(c.part, c.chip), c.message);
 }
 
+TEST(ResultMessage, RefusedRightsAreToldFirst)
+{
+    const std::string refused = kRightsRefusedText;
+    EXPECT_NE(refused.find("administrator"), std::string::npos);
+    EXPECT_EQ(ResultMessage(kNone, kNone, true), refused + "\n** Save VGA BIOS to file ? **");
+    // Whatever was found still follows (a refusal on enabling comes after the read).
+    EXPECT_EQ(ResultMessage("2080-N20A", "EF,4014", true),
+              refused + "BIOS No. : 2080-N20A \n\nEEPROM Size : 8Mb\n\n** Save VGA BIOS to file ? **");
+    EXPECT_EQ(ResultMessage("2080-N20A", "EF,4014", false).find("administrator"), std::string::npos);
+}
+
 TEST(ResultMessage, ProposedFileName)
 {
     EXPECT_EQ(ProposedFileName(std::string("2080-N20A")), "2080-N20A.rom");

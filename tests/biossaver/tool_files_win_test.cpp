@@ -152,7 +152,10 @@ TEST_F(RunFolder, ToolRunEndsOrIsEndedAtTheLimit)
 
 TEST(DisplayAdapters, CallsSucceedWithoutNvidiaAdapters)
 {
-    // Wine has no NVIDIA adapter: the device set-up calls run and change nothing.
-    EXPECT_EQ(DisableNvidiaAdapters(), 0);
-    EXPECT_EQ(EnableNvidiaAdapters(), 0);
+    // Wine has no NVIDIA adapter: the device set-up calls run and change
+    // nothing, and nothing counts as refused rights.
+    for (const AdapterChange change : {DisableNvidiaAdapters(), EnableNvidiaAdapters()}) {
+        EXPECT_EQ(change.changed, 0);
+        EXPECT_FALSE(change.rightsRefused);
+    }
 }
