@@ -45,9 +45,15 @@ void Controller::RefreshTable()
     const int count = std::min(hw_.GpuCount(), kMaxGpus);
     for (int gpu = 0; gpu < count; ++gpu) {
         ControllerEntry e;
-        e.code = IdentifyController(hw_, gpu);
-        if (!hw_.ReadPciIds(gpu, e.pciDeviceId, e.pciSubsystemId))
+        const bool answers = hw_.ReadPciIds(gpu, e.pciDeviceId, e.pciSubsystemId);
+        // A GPU the driver does not answer for at all (gone or restarting)
+        // cannot be identified now: it keeps what was found before, so its
+        // lighting goes on once the driver is back.
+        if (!answers && identified_)
+            continue;
+        if (!answers)
             e.pciDeviceId = e.pciSubsystemId = 0;
+        e.code = IdentifyController(hw_, gpu);
         table_[gpu] = e;
     }
     identified_ = true;

@@ -59,6 +59,7 @@ slider set 12397 10
 press $SAVE
 settle
 [ "$(stored UserMode1CClkDelta2)" = 100 ] || fail "the graphics offset was not stored: '$(stored UserMode1CClkDelta2)'"
+windows_baseline
 stored_all >"$work/before"
 oc_power=$(panel_text 12406)
 vgpu set driver.present 0 >/dev/null

@@ -65,6 +65,9 @@ public:
     int temperature[kGpus] = {40, 40, 40, 40};
     uint32_t deviceId[kGpus] = {};
     uint32_t subsystemId[kGpus] = {};
+    // False: the driver answers nothing (PCI IDs unreadable); pair it with
+    // failIf to fail the transfers too.
+    bool driverAnswers = true;
     bool windows11 = false;
 
     FakeHardware()
@@ -150,6 +153,8 @@ public:
     }
     bool ReadPciIds(int gpu, uint32_t& device, uint32_t& subsystem) override
     {
+        if (!driverAnswers)
+            return false;
         device = deviceId[gpu & 3];
         subsystem = subsystemId[gpu & 3];
         return true;
