@@ -1,6 +1,7 @@
 // Tessaro: saves the video BIOS of one NVIDIA card through nvflash.
 #include "command_line.h"
 #include "main_window_win.h"
+#include "program_log_win.h"
 #include "resource.h"
 
 #include <windows.h>
@@ -56,6 +57,7 @@ int Run(HINSTANCE instance, int cardIndex, const std::wstring& caption, const st
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
+    diag::ProgramLog log(L"Tessaro", commandLine);
     const int cardIndex = cmdline::ParseBiosSaverGpuIndex(commandLine);
     const std::wstring caption = LoadText(instance, IDS_CAPTION);
     const std::wstring className = LoadText(instance, IDS_WINDOW_CLASS);
@@ -66,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     if (!mutex)
         return 1;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        diag::LogLine("start", "another copy runs: this one ends");
         CloseHandle(mutex);
         return 0;
     }

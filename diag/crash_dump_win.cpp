@@ -25,6 +25,7 @@ MiniDumpWriteDumpFn g_writeDump = nullptr;
 wchar_t g_folder[MAX_PATH] = {};
 wchar_t g_program[64] = {};
 std::atomic<bool> g_crashing{false};
+constexpr unsigned long kDumpWaitMs = 150 * 1000;
 
 struct DumpJob {
     const wchar_t* path;
@@ -90,9 +91,12 @@ void DumpAndLog(EXCEPTION_POINTERS* exception)
     std::swprintf(path, MAX_PATH + 96, L"%ls\\%ls", g_folder, name);
 
     DumpJob job = {path, GetCurrentThreadId(), exception, 0, 0};
+    bool finished = true;
     HANDLE worker = CreateThread(nullptr, 256 * 1024, &WriteDump, &job, 0, nullptr);
     if (worker) {
-        WaitForSingleObject(worker, 60 * 1000);
+        // Windows writes a dump in a moment; Wine's dbghelp takes up to a
+        // minute, reading every module of the process.
+        finished = WaitForSingleObject(worker, kDumpWaitMs) == WAIT_OBJECT_0;
         CloseHandle(worker);
     } else {
         WriteDump(&job);
@@ -100,7 +104,10 @@ void DumpAndLog(EXCEPTION_POINTERS* exception)
     char narrowName[96 * 3] = {};
     WideCharToMultiByte(CP_UTF8, 0, name, -1, narrowName, sizeof narrowName, nullptr, nullptr);
     char text[400];
-    if (job.error)
+    if (!finished)
+        std::snprintf(text, sizeof text, "no dump: %s was not finished after %lu s", narrowName,
+                      kDumpWaitMs / 1000);
+    else if (job.error)
         std::snprintf(text, sizeof text, "no dump: writing %s failed (error %lu)", narrowName, job.error);
     else
         std::snprintf(text, sizeof text, "dump %s written (%llu bytes)", narrowName, job.bytes);

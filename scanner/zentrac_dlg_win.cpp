@@ -2,6 +2,7 @@
 
 #include "about_dlg_win.h"
 #include "gpu_table.h"
+#include "program_log.h"
 #include "resource.h"
 #include "scan_driver_win.h"
 #include "scan_state.h"
@@ -77,7 +78,11 @@ bool CZentracDlg::OnInitDialog()
     state.stopRequested = false;
     state.memoryGainMHz = 0;
     state.graphicsGainMHz = 0;
-    if (!worker_.Start(hwnd_, gpu_, pacing_)) EndDialog(IDCANCEL);
+    diag::LogLine("apply", "overclock scan of GPU %d starts", gpuIndex_);
+    if (!worker_.Start(hwnd_, gpu_, pacing_)) {
+        diag::LogLine("apply", "overclock scan: no worker thread");
+        EndDialog(IDCANCEL);
+    }
     return true;
 }
 
@@ -96,6 +101,7 @@ void CZentracDlg::ShowProgress(int percent) const
 void CZentracDlg::RequestStop()
 {
     TheScanState().stopRequested = true;
+    diag::LogLine("apply", "overclock scan of GPU %d: stop requested", gpuIndex_);
     NvApiScanDriver(gpu_).Stop();
     SetText(kStoppingCaption);
 }
@@ -149,6 +155,8 @@ bool CZentracDlg::OnAppMessage(UINT msg, WPARAM, LPARAM, LRESULT* result)
     if (msg == kScanResultMessage) {
         // Filled here, on the window's thread, while the driver is surely loaded.
         ScanState& state = TheScanState();
+        diag::LogLine("apply", "overclock scan of GPU %d ended: graphics %+d MHz, memory %+d MHz", gpuIndex_,
+                      state.graphicsGainMHz.load(), state.memoryGainMHz.load());
         result_.FillResult(state.graphicsGainMHz, state.memoryGainMHz, gpu_);
         result_.Show(SW_SHOW);
         SetForegroundWindow(result_.GetSafeHwnd());

@@ -5,6 +5,7 @@
 #include "controller_code.h"
 #include "identify.h"
 #include "nv_lighting_hardware_win.h"
+#include "program_log.h"
 #include "resource.h"
 #include "tools_check_win.h"
 
@@ -164,6 +165,8 @@ void CHalvexDlg::StartUpgrade()
     job.plan.image = choice_.image;
     job.plan.force = options_.force;
     job.plan.enterDelay = options_.enterDelay;
+    diag::LogLine("apply", "firmware upgrade of GPU %d starts (controller code %d%s)", job.gpu, SelectedCode(),
+                  job.plan.force ? ", forced" : "");
     if (!worker_.Start(job)) {
         OnStatusMessage(kStatusFailed);
         return;
@@ -196,6 +199,7 @@ void CHalvexDlg::OnJobMessage(int value)
         --jobs_;
     if (jobs_ == 0) {
         progress_.SetPos(100);
+        diag::LogLine("apply", "firmware upgrade finished");
         MessageBoxW(hwnd_, kSuccessBoxText, kInformationCaption, MB_OK | MB_ICONINFORMATION);
     }
 }
@@ -204,8 +208,10 @@ void CHalvexDlg::OnStatusMessage(int status)
 {
     if (const wchar_t* text = StatusText(status))
         status_.SetText(text);
-    if (IsFailureStatus(status))
+    if (IsFailureStatus(status)) {
+        diag::LogLine("apply", "firmware upgrade failed: status %d", status);
         MessageBoxW(hwnd_, kFailureBoxText, kInformationCaption, MB_OK | MB_ICONERROR);
+    }
 }
 
 bool CHalvexDlg::OnTimer(UINT_PTR id)

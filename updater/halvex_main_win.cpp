@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "halvex_dlg_win.h"
 #include "halvex_texts.h"
+#include "program_log_win.h"
 #include "resource.h"
 
 namespace halvex {
@@ -40,6 +41,7 @@ int CHalvexApp::Run(const wchar_t* commandLine)
 
     HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        diag::LogLine("start", "another copy runs: this one ends");
         CloseHandle(mutex);
         BringFirstCopyForward();
         return 0;
@@ -61,6 +63,7 @@ int CHalvexApp::Run(const wchar_t* commandLine)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    diag::ProgramLog log(L"Halvex", commandLine);
     halvex::CHalvexApp app;
     return app.Run(commandLine);
 }

@@ -2,12 +2,16 @@
 
 #include "clocks.h"
 #include "main_ids.h"
+#include "program_log.h"
 
 namespace {
 
 void WriteDomainOffset(const ClockOffsetWorkers::Request& request)
 {
-    SetVfDomainOffset(request.gpu, request.domain, request.offsetMHz);
+    const VfDomainOffsetResult result = SetVfDomainOffset(request.gpu, request.domain, request.offsetMHz);
+    diag::LogLine("apply", "GPU %d clock domain %d offset %+d MHz: %d points written, %d refused%s", request.gpu,
+                  request.domain, request.offsetMHz, result.written, result.failed,
+                  result.read ? "" : "; the curve could not be read");
 }
 
 } // namespace

@@ -12,8 +12,9 @@ using namespace mainwnd;
 namespace {
 
 // Driver failures counted when the running apply began; the difference is
-// its result in the log.
+// its result in the log, written once when the period ends.
 uint64_t g_failuresBeforeApply = 0;
+bool g_applyLogged = false;
 
 } // namespace
 
@@ -73,9 +74,12 @@ void CMainDlg::EndBusyPeriod(bool saveProfile)
     }
     // A quit with "QuitState" 1 restores the card, not the active profile.
     if (saveProfile && !quitRestoring_) SaveProfile(CurrentProfile());
-    diag::LogLine("apply", "done: %llu driver calls failed meanwhile%s",
-                  static_cast<unsigned long long>(diag::LogFailureCount() - g_failuresBeforeApply),
-                  saveProfile && !quitRestoring_ ? "; active profile saved" : "");
+    if (g_applyLogged) {
+        g_applyLogged = false;
+        diag::LogLine("apply", "done: %llu driver calls failed meanwhile%s",
+                      static_cast<unsigned long long>(diag::LogFailureCount() - g_failuresBeforeApply),
+                      saveProfile && !quitRestoring_ ? "; active profile saved" : "");
+    }
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     PostWaitBox(0);
 }
@@ -86,6 +90,7 @@ void CMainDlg::OnBusyPeriod(WPARAM wParam, LPARAM lParam)
     switch (busy::DecodePeriodNotice(wParam, lParam)) {
     case busy::PeriodNotice::Begin:
         g_failuresBeforeApply = diag::LogFailureCount();
+        g_applyLogged = true;
         diag::LogLine("apply", "settings of GPU %d being applied", selectedGpu_);
         EnablePanel(false);
         PostWaitBox(1);
