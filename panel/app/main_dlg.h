@@ -123,6 +123,7 @@ protected:
     bool OnRegisteredMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     bool OnPowerBroadcast(UINT event, LRESULT* result) override;
     bool OnQueryEndSession(LRESULT* result) override;
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     bool PreTranslateMessage(MSG* msg) override;
     bool OnCopyData(HWND sender, const COPYDATASTRUCT& data, LRESULT* result) override;
     bool OnHotKey(int id) override;
@@ -149,6 +150,7 @@ private:
     void StartWork();
     void StopWork();
     void OnGpuChosen(int gpu);
+    void OnEndSession(bool ending);
 
     // main_menus_win.cpp
     void AddTrayIcon();

@@ -1,7 +1,7 @@
 // CMainDlg: the work of the running panel. Start-up applies and timers, the
 // readings refresh, the stored fan modes, a change of the selected GPU,
-// Restore All, power and session notices, and the close and destroy
-// sequences.
+// Restore All, power and session notices (a cancelled logoff included), and
+// the close and destroy sequences.
 #include "main_dlg.h"
 
 #include "app_settings.h"
@@ -195,6 +195,23 @@ bool CMainDlg::OnQueryEndSession(LRESULT* result)
     }
     *result = TRUE;
     return true;
+}
+
+bool CMainDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (msg == WM_ENDSESSION) {
+        OnEndSession(wParam != FALSE);
+        *result = 0;
+        return true;
+    }
+    return CCDlg::OnMessage(msg, wParam, lParam, result);
+}
+
+void CMainDlg::OnEndSession(bool ending)
+{
+    // A logoff that another program refused: the lighting that
+    // WM_QUERYENDSESSION put on its end-of-session colour is the user's again.
+    if (!ending && gpuCount_ > 0) lighting_->ApplyAllGpus(true);
 }
 
 bool CMainDlg::OnClose()
