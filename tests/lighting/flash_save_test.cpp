@@ -54,6 +54,7 @@ TEST(LightingFlashSave, FailedFifthWriteStillEndsTheBusyPeriod)
     FlashSaver saver(hw, Notify, CountSleep);
     ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
     EXPECT_EQ(saver.Wait(), 1);
+    EXPECT_EQ(saver.LastResult(), 1) << "the page learns that nothing was stored";
     EXPECT_EQ(g_notified, 1) << "the panel waits for this notice to enable itself";
     EXPECT_EQ(hw.log.size(), 5u);
     EXPECT_EQ(g_sleptMs, 4 * 220);   // no wait after the failed write
@@ -61,6 +62,7 @@ TEST(LightingFlashSave, FailedFifthWriteStillEndsTheBusyPeriod)
     hw.failAt = -1;
     ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
     EXPECT_EQ(saver.Wait(), 0);
+    EXPECT_EQ(saver.LastResult(), 0);
     EXPECT_EQ(g_notified, 2);
 }
 
@@ -85,7 +87,9 @@ TEST(LightingFlashSave, RefusedSecondSaveEndsItsBusyPeriodAtOnce)
     FlashSaver saver(hw, Notify, HoldFirstSleep);
     ASSERT_TRUE(saver.SaveToFlash(0, &first));
     while (!g_holding) std::this_thread::yield();
+    EXPECT_EQ(saver.LastResult(), -1) << "no result while the save runs";
     EXPECT_FALSE(saver.SaveToFlash(1, &second));
+    EXPECT_EQ(saver.LastResult(), -1) << "a refused save is not the running save's result";
     EXPECT_EQ(g_notified, 1);
     EXPECT_EQ(g_window, &second);
     g_letGo = true;
