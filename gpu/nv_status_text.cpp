@@ -8,7 +8,7 @@ const char* NvStatusMeaning(NvStatus status) {
     switch (status) {
     case kNvError: return "error";
     case kNvNoImplementation: return "no such driver function";
-    case -6: return "no NVIDIA GPU found";
+    case -6: return "no such NVIDIA device";
     case kNvIncompatibleVersion: return "record version refused";
     case kNvNotSupported: return "not supported";
     case kNvDebugMode: return "GPU in debug mode";
