@@ -1,7 +1,7 @@
 ; The suite's Windows installer. Built by installer/make_release.sh, which
 ; passes DIST (the folder of what ships), FILES (the generated list of those
-; files), ICON and OUTFILE:
-;   makensis -DDIST=... -DFILES=... -DICON=... -DOUTFILE=... kestrovan.nsi
+; files), CLOSER (close_programs.exe), ICON and OUTFILE:
+;   makensis -DDIST=... -DFILES=... -DCLOSER=... -DICON=... -DOUTFILE=... kestrovan.nsi
 ; Command line of the installer: /S silent, /NOAUTORUN leaves "Start with
 ; Windows" off, /D=folder. Of the uninstaller: /S, /REMOVESETTINGS.
 
@@ -15,7 +15,7 @@ RequestExecutionLevel admin   ; Program Files, the machine-wide uninstall entry
 !include FileFunc.nsh
 !include WinMessages.nsh
 !include Sections.nsh
-!include "close_panel.nsh"
+!include "close_programs.nsh"
 
 ; The installer carries the panel's version, read from its version resource.
 !getdllversion "${DIST}/Mirvale.exe" PANEL_V_
@@ -55,16 +55,16 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright Dravenor"
 !insertmacro MUI_LANGUAGE "English"
 
 !include "${FILES}"   ; INSTALL_FILES and REMOVE_FILES
-!insertmacro DEFINE_CLOSE_PANEL ""
-!insertmacro DEFINE_CLOSE_PANEL "un."
+!insertmacro DEFINE_CLOSE_PROGRAMS ""
+!insertmacro DEFINE_CLOSE_PROGRAMS "un."
 
 Section "Kestrovan programs" SecPrograms
   SectionIn RO
   SetShellVarContext all
-  Call ClosePanel
+  Call ClosePrograms
   ${If} $0 != "closed"
     SetErrorLevel 2
-    Abort "Kestrovan is still running."
+    Abort "Kestrovan programs are still running."
   ${EndIf}
 
   !insertmacro INSTALL_FILES
@@ -123,10 +123,10 @@ FunctionEnd
 Section "un.Kestrovan programs" UnSecPrograms
   SectionIn RO
   SetShellVarContext all
-  Call un.ClosePanel
+  Call un.ClosePrograms
   ${If} $0 != "closed"
     SetErrorLevel 2
-    Abort "Kestrovan is still running."
+    Abort "Kestrovan programs are still running."
   ${EndIf}
   ; The panel removes its logon task and records autorun as off.
   IfFileExists "$INSTDIR\Mirvale.exe" 0 +2

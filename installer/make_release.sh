@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the release from what ships in OUT/dist: the installer
 # OUT/release/Kestrovan-VERSION-setup.exe and the portable zip beside it.
-#   make_release.sh OUT
+#   make_release.sh OUT CLOSE_PROGRAMS_EXE
 set -euo pipefail
 out=$(cd "$1" && pwd)
+closer=$2
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$out/dist
 release=$out/release
 work=$out/release.work
 
 [ -f "$dist/Mirvale.exe" ] || { echo "make_release: $dist/Mirvale.exe is missing" >&2; exit 1; }
+[ -f "$closer" ] || { echo "make_release: $closer is missing" >&2; exit 1; }
 command -v makensis >/dev/null || { echo "make_release: makensis not found (tools/setup.sh installs nsis)" >&2; exit 1; }
 rm -rf "$work"; mkdir -p "$work" "$release"
 
@@ -58,7 +60,7 @@ setup=$release/Kestrovan-$version-setup.exe
 zip=$release/Kestrovan-$version-portable.zip
 
 makensis -V2 -INPUTCHARSET UTF8 \
-  "-DDIST=$dist" "-DFILES=$work/files.nsh" "-DICON=$here/../panel/skin/res/kestrovan.ico" \
+  "-DDIST=$dist" "-DFILES=$work/files.nsh" "-DCLOSER=$closer" "-DICON=$here/../panel/skin/res/kestrovan.ico" \
   "-DOUTFILE=$setup" "$here/kestrovan.nsi"
 
 # The portable zip: the same files in a Kestrovan folder.

@@ -2,9 +2,15 @@
 // (e.g. L"zentrac.exe"); names are compared ignoring case.
 #pragma once
 
+#include <vector>
+
 // 1 when no running process has the executable file name exeName (also when
 // the process list cannot be taken), 0 when at least one has.
 int IsProcessAbsent(const wchar_t* exeName);
+
+// The IDs of the running processes with the executable file name exeName
+// (empty also when the process list cannot be taken).
+std::vector<unsigned long> ProcessIdsByName(const wchar_t* exeName);
 
 // Ends every process with the executable file name exeName, with exit code 9.
 // 1 when none was ended, 0 when at least one was.

@@ -78,6 +78,13 @@ int IsProcessAbsent(const wchar_t* exeName)
     return found ? 0 : 1;
 }
 
+std::vector<unsigned long> ProcessIdsByName(const wchar_t* exeName)
+{
+    std::vector<unsigned long> ids;
+    ForEachProcessNamed(exeName, [&](DWORD processId) { ids.push_back(processId); });
+    return ids;
+}
+
 int TerminateProcessesByName(const wchar_t* exeName)
 {
     bool ended = false;

@@ -3,10 +3,11 @@
 #   silent install: every file, the Start-menu shortcuts, the uninstall entry,
 #     "Start with Windows" on (the logon task); the panel starts from the
 #     installed folder on the virtual card;
-#   an install over an older install while the panel runs: the panel is
-#     closed first, the entry gets the new version, the settings stay;
-#   silent uninstall: the task, the files, the shortcuts and the entry go,
-#     the settings stay.
+#   an install over an older install while the panel and its three companion
+#     programs run: each is closed first (the panel as its Quit does), the
+#     entry gets the new version, the settings stay;
+#   silent uninstall while the scanner runs: the scanner is closed; the task,
+#     the files, the shortcuts and the entry go, the settings stay.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 
@@ -122,23 +123,58 @@ calls=$(panel_ctl calls)
 panel_text 12606 | grep -q "$version\$" || fail "information page version '$(panel_text 12606)', installer $version"
 screenshot "$SUITE_OUT/screens/installed-panel.png"
 
-echo "== install over an older install while the panel runs"
+# The installed companion programs as a user leaves them open: the scanner
+# scanning, the updater in its tools check or dialog, the BIOS saver at its
+# warning. Their PIDs go into COMPANIONS.
+COMPANIONS=()
+start_companions()
+{
+  local exe
+  for exe in zentrac Halvex Tessaro; do
+    [ -f "$dir/$exe.exe" ] || continue
+    COMPANIONS+=("$(wine_start "$dir/$exe.exe")")
+  done
+  local title
+  for title in 'Zentrac - Scanning...' Tessaro '(!!! WARRNING !!!|Firmware Upgrade)'; do
+    wait_for 30 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '^$title\$' 2>/dev/null)\" ]" ||
+      fail "no window '$title' of the companion programs"
+  done
+}
+all_ended() { local pid; for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 1; done; return 0; }
+running_programs() { "$WINE64" tasklist 2>/dev/null | tr -d '\r' | grep -ioE '^(Mirvale|zentrac|Halvex|Tessaro)\.exe' | sort -u | tr '\n' ' '; }
+
+echo "== install over an older install while the panel and its companions run"
 "$WINE64" reg add "$settings" /v Interval /d 3 /f >/dev/null 2>&1
 "$WINE64" reg add "$entry" /v DisplayVersion /d 11.0 /f >/dev/null 2>&1
+vgpu set scan.ms 600000 >/dev/null
+start_companions
+screenshot "$SUITE_OUT/screens/installer-before-upgrade.png"
 code=$(run_setup "$setup" /S)
-[ "$code" = 0 ] || fail "upgrade exit code $code"
+[ "$code" = 0 ] || fail "upgrade exit code $code (still running: $(running_programs))"
 wait_for 10 bash -c "! kill -0 $PANEL_PID 2>/dev/null" || fail "the running panel was not closed"
+wait_for 10 all_ended "${COMPANIONS[@]}" || fail "the upgrade left companion programs running: $(running_programs)"
 PANEL_PID=
 panel_stop
 [ "$(reg_value "$entry" DisplayVersion)" = "$version" ] || fail "upgrade left version '$(reg_value "$entry" DisplayVersion)'"
 [ "$(reg_value "$settings" Interval)" = 3 ] || fail "upgrade lost the settings"
 cmp -s "$SUITE_OUT/dist/Mirvale.exe" "$dir/Mirvale.exe" || fail "upgrade did not replace Mirvale.exe"
 
-echo "== silent uninstall"
+echo "== silent uninstall while the scanner runs"
 # Something of the user's in the program folder is not the uninstaller's.
 echo mine >"$dir/UI/my-picture.png"
+scanner=
+if [ -f "$dir/zentrac.exe" ]; then
+  # A machine of this test's own, now that the panel's is gone.
+  export VGPU_STATE="Z:${work//\//\\}\\machine.state"
+  vgpu scenario default >/dev/null
+  vgpu set scan.ms 600000 >/dev/null
+  scanner=$(wine_start "$dir/zentrac.exe")
+  wait_for 30 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Zentrac - Scanning...$" 2>/dev/null)" ]' ||
+    fail "the installed scanner did not start"
+fi
 code=$(run_setup "$dir/Uninstall.exe" /S)
 [ "$code" = 0 ] || fail "uninstaller exit code $code"
+[ -z "$scanner" ] || wait_for 30 all_ended "$scanner" || fail "the uninstaller left the scanner running"
 # The uninstaller runs on from a copy of itself in the temporary folder.
 gone() { ! "$WINE64" reg query "$entry" >/dev/null 2>&1 && [ ! -f "$dir/Mirvale.exe" ] && [ ! -f "$dir/Uninstall.exe" ]; }
 wait_for 60 gone || fail "the uninstaller left the entry or the programs"
