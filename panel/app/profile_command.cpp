@@ -109,13 +109,12 @@ Command ParseProfileCommand(const wchar_t* line)
 const wchar_t* UsageText()
 {
     return L"Mirvale.exe /P n [/Gg]\n"
-           L"    Applies profile n (1 to 6) and ends. With /Gg only to GPU g\n"
-           L"    (1 for the first), else to every GPU. A running panel\n"
-           L"    applies it itself.\n"
-           L"    Exit code 0: the profile reached the card; 1: it did not\n"
-           L"    (no card, no such GPU, panel busy); 2: wrong arguments.\n"
+           L"Applies profile n (1 to 6) and ends: to GPU g only (/G1 is the first GPU), "
+           L"else to every GPU. A running panel applies it itself.\n\n"
+           L"Exit code 0: the profile reached the card. 1: it did not (no card, no such GPU, "
+           L"panel busy). 2: wrong arguments.\n\n"
            L"Mirvale.exe /?\n"
-           L"    Shows this text.";
+           L"Shows this text.";
 }
 
 bool GpuRange(const Command& command, int gpuCount, int* first, int* end)

@@ -32,6 +32,6 @@ constexpr int kTopZonePicture = 12388;
 constexpr int kSizeLabel = 12389, kSizeValue = 12390, kSizeSlider = 12391;
 constexpr int kFontLabel = 12392, kFontValue = 12393, kFontSlider = 12394;
 // Profile hot keys Ctrl+Alt+1..6 ("ProfileHotkeys").
-constexpr int kCheckProfileHotkeys = 12514, kLabelProfileHotkeys = 12515;
+constexpr int kCheckProfileHotkeys = 12396, kLabelProfileHotkeys = 12397;
 
 } // namespace setting

@@ -20,7 +20,7 @@ class StatusDlg : public PanelPage {
 public:
     static constexpr UINT_PTR kRefreshTimer = 12305;
     // Starts or stops the readings log of every GPU (the main window keeps it).
-    static constexpr int kReadingsLogButton = 12516;
+    static constexpr int kReadingsLogButton = 12637;
 
     // The fan page tells which fan the first fan graph shows (its swap flag).
     explicit StatusDlg(const FanPage* fanPage = nullptr) : PanelPage(139), fanPage_(fanPage) {}
