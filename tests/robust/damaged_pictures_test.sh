@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The panel with the skin's pictures missing, then with its PNGs and JPEGs
+# cut short: it opens, shows every page, raises no box, and leaves the
+# user's settings as the shipped skin does. Screenshots in screens/robust/.
+set -euo pipefail
+. "$SUITE_SOURCE/tests/e2e/lib.sh"
+. "$SUITE_SOURCE/tests/e2e/panel.sh"
+. "$SUITE_SOURCE/tests/robust/damaged_skin.sh"
+
+"$WINE64" reg add "$app_key" /v Interval /d 5 /f >/dev/null 2>&1
+"$WINE64" reg add "$app_key" /v TemperatureUnit /d 1 /f >/dev/null 2>&1
+reference_run
+
+fresh_skin
+rm -f "$ui"/*.png "$ui"/*.jpg
+damaged_run missing_pictures
+
+# Half of the background pictures; the state pictures down to their header.
+fresh_skin
+for f in "$ui"/*.png "$ui"/*.jpg; do
+  size=$(stat -c %s "$f")
+  case $f in *_n.png | *TEST_4b.png | *.jpg) truncate -s $((size / 2)) "$f" ;; *) truncate -s 60 "$f" ;; esac
+done
+damaged_run truncated_pictures
