@@ -3,12 +3,12 @@
 // main window and kept for its life; OK and Cancel hide it again.
 #pragma once
 
-#include "dialog.h"
+#include "plain_box.h"
 #include "win_owners.h"
 
 #include <string>
 
-class WarningMsgDlg : public skin::Dialog {
+class WarningMsgDlg : public PlainBox {
 public:
     static constexpr int kTemplateId = 145;
     static constexpr int kTextId = 1003;
@@ -27,13 +27,9 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnOK() override { Show(SW_HIDE); }
     void OnCancel() override { Show(SW_HIDE); }
 
 private:
-    void Centre() const;
-
-    skin::Brush face_;
     skin::Font textFont_;
 };
