@@ -7,11 +7,13 @@
 //   windows    its top-level windows and their children
 //   gdi, gdi_XX  live entries of its GDI handle table, in all and by type byte
 //   owned_*    the framework owners' own tallies (a counting build only)
-// One line of key=value pairs; then one "box=CLASS|TITLE" line for every
-// visible top-level window of the panel other than its main window and the
-// visible page. The page is the window that holds control PAGE_CONTROL
-// (its ID, asked through the panel's test channel):
-//   soak_probe [PAGE_CONTROL]
+// One line of key=value pairs; then one "box=CLASS|TITLE|TEXT" line for
+// every visible top-level window of the panel other than its main window and
+// the visible page (TEXT: its first static text, the message of a box). The
+// page is the window that holds control PAGE_CONTROL (its ID, asked through
+// the panel's test channel). With --answer each box is then answered OK, as
+// the user's click on OK would:
+//   soak_probe [PAGE_CONTROL] [--answer]
 // Exit codes: 0 answered, 2 no panel window, 3 the panel cannot be opened.
 #include <windows.h>
 
@@ -30,7 +32,19 @@ struct WindowScan {
     HWND page = nullptr;
     long windows = 0;
     std::vector<std::wstring> boxes;
+    std::vector<HWND> boxWindows;
 };
+
+BOOL CALLBACK FirstStaticText(HWND child, LPARAM text)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(child, cls, 32);
+    if (lstrcmpiW(cls, L"Static") != 0 || GetWindowTextLengthW(child) == 0) return TRUE;
+    wchar_t buffer[512] = {};
+    GetWindowTextW(child, buffer, 512);
+    *reinterpret_cast<std::wstring*>(text) = buffer;
+    return FALSE;
+}
 
 BOOL CALLBACK CountChild(HWND, LPARAM scan)
 {
@@ -50,7 +64,12 @@ BOOL CALLBACK ScanTopLevel(HWND hwnd, LPARAM param)
         wchar_t cls[128] = {}, title[256] = {};
         GetClassNameW(hwnd, cls, 128);
         GetWindowTextW(hwnd, title, 256);
-        scan->boxes.push_back(std::wstring(cls) + L"|" + title);
+        std::wstring text;
+        EnumChildWindows(hwnd, FirstStaticText, reinterpret_cast<LPARAM>(&text));
+        for (wchar_t& c : text)
+            if (c == L'\r' || c == L'\n') c = L' ';
+        scan->boxes.push_back(std::wstring(cls) + L"|" + title + L"|" + text);
+        scan->boxWindows.push_back(hwnd);
     }
     return TRUE;
 }
@@ -83,7 +102,11 @@ int wmain(int argc, wchar_t** argv)
     }
     WindowScan scan;
     scan.main = panel;
-    if (argc > 1) scan.page = WindowHolding(panel, _wtoi(argv[1]));
+    bool answer = false;
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--answer") == 0) answer = true;
+        else scan.page = WindowHolding(panel, _wtoi(argv[i]));
+    }
     GetWindowThreadProcessId(panel, &scan.pid);
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_DUP_HANDLE,
                                  FALSE, scan.pid);
@@ -113,5 +136,9 @@ int wmain(int argc, wchar_t** argv)
         PrintUtf8(box);
         fputs("\n", stdout);
     }
+    if (answer)
+        for (HWND box : scan.boxWindows)
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     return 0;
 }
