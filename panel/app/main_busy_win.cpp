@@ -26,6 +26,7 @@ void CMainDlg::PostBusyBegin()
 
 void CMainDlg::ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter)
 {
+    NoteClockOffsetApply(gpu, domain, offsetMHz);
     PostMessageW(hwnd_, kBusyUnitMessage, 0, kBusyUnitBeginParam);
     ClockOffsetWorkers::Request request;
     request.gpu = gpu;

@@ -97,6 +97,8 @@ public:
     void ToggleReadingsLog() override;
     bool ReadingsLogRunning() const override;
     void ApplyHotkeySetting() override;
+    bool ClockOffsetsHeld(int gpu) const override;
+    void HoldBackClockOffset(int gpu, int domain, int offsetMHz) override;
 
     // True once the window has shown itself (the busy messages of pages
     // count from then on).
@@ -152,6 +154,13 @@ private:
     void OnGpuChosen(int gpu);
     void OnEndSession(bool ending);
 
+    // main_guard_win.cpp: the crash guard around raised clock offsets.
+    void StartCrashGuard();
+    void NoteClockOffsetApply(int gpu, int domain, int offsetMHz);
+    void OnCrashGuardTimer();
+    void TellOffsetsHeldBack();
+    void EndCrashGuard();
+
     // main_menus_win.cpp
     void AddTrayIcon();
     void OnTrayNotice(WPARAM wParam, LPARAM lParam);
@@ -189,6 +198,7 @@ private:
     bool tooltipRelayOff_ = false;
     bool aboutOpen_ = false;
     bool quitRestoring_ = false;
+    int offsetsHeldAtStart_ = 0;   // GPUs whose offsets the crash guard held back at this start
     int readings_[kReadingCount] = {};
     POINT pageOffset_ = {};
 

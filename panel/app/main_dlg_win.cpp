@@ -170,6 +170,7 @@ bool CMainDlg::OnInitDialog()
         return true;
     }
     AddTrayIcon();
+    TellOffsetsHeldBack();
     BuildTooltips();
     for (PanelPage* page : pageList_)
         if (page) page->OnPanelStarted();

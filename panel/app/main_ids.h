@@ -39,6 +39,7 @@ constexpr unsigned kFanCurveTimer = 12304;       // 5 s
 constexpr unsigned kLightingTimer = 12306;       // 200 ms
 constexpr unsigned kHealthTimer = 12308;         // 30 s
 constexpr unsigned kDynamicLightTimer = 12310;   // 100 ms
+constexpr unsigned kCrashGuardTimer = 12309;     // once, 180 s after raised clock offsets
 
 // Menu commands: tray menu, About item of the system menu, GPU menu.
 constexpr int kTrayQuit = 12299;

@@ -60,6 +60,7 @@ void CMainDlg::StartWork()
         frameRateMode_ = true;
         StartFrameRateMonitor();
     }
+    StartCrashGuard();
     if (profiles_) profiles_->ApplyActiveProfiles(true);
     fanmodes::ReleasePanelCurvesOnCrash(settings::kCompany, settings::kApp);
     SetTimer(hwnd_, kReadingsTimer, static_cast<UINT>(intervalSeconds_) * 1000, nullptr);
@@ -102,6 +103,9 @@ bool CMainDlg::OnTimer(UINT_PTR id)
         return true;
     case kDynamicLightTimer:
         lighting_->DynamicLightTick(*bridge_);
+        return true;
+    case kCrashGuardTimer:
+        OnCrashGuardTimer();
         return true;
     default:
         return false;
@@ -192,6 +196,8 @@ bool CMainDlg::OnQueryEndSession(LRESULT* result)
         // Windows may end the panel without a close: no fan stays on a curve
         // nobody runs (the 5 s timer takes it up again if the end is cancelled).
         fanmodes::ReleasePanelCurves(settings::kCompany, settings::kApp);
+        // A shutdown is no crash: offsets raised just before it stay on.
+        OnCrashGuardTimer();
     }
     *result = TRUE;
     return true;
@@ -228,13 +234,14 @@ void CMainDlg::StopWork()
 {
     StopRemoteWork();
     for (UINT_PTR timer : {kReadingsTimer, kFanCurveTimer, kLightingTimer, kHealthTimer,
-                           kDynamicLightTimer})
+                           kDynamicLightTimer, kCrashGuardTimer})
         KillTimer(hwnd_, timer);
     // The workers write the driver: the driver stays loaded until they end.
     const bool workersEnded = workers_.WaitAll(kBusyExitWaitMs);
     if (gpuCount_ > 0) {
         lighting_->ReleaseSyncInhibit();
         fanmodes::ReleasePanelCurves(settings::kCompany, settings::kApp);
+        EndCrashGuard();
     }
     StopFrameRateMonitor();
     if (bridge_) bridge_->CloseDynamicLightDevice();

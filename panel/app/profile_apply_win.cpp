@@ -92,13 +92,20 @@ void ApplyClock(const GpuValues& values, int n, const ClockDomain& clock, Profil
 {
     const int gpu = values.Gpu();
     const std::wstring prefix = clock.prefix;
+    const bool held = window.ClockOffsetsHeld(gpu);
+    // Held back: the card runs without the offset, which is kept aside.
+    auto offset = [&](const wchar_t* suffix) {
+        const int mhz = values.NumberOr(ProfileValueName(n, prefix + suffix), 0);
+        if (!held) return mhz;
+        window.HoldBackClockOffset(gpu, clock.domain, mhz);
+        return 0;
+    };
     switch (ChooseClockGeneration(gpu, clock.domain)) {
     case ClockGeneration::VfCurve:
-        window.ApplyClockOffset(gpu, clock.domain, values.NumberOr(ProfileValueName(n, prefix + L"Delta2"), 0),
-                                false);
+        window.ApplyClockOffset(gpu, clock.domain, offset(L"Delta2"), false);
         break;
     case ClockGeneration::Pstates20:
-        SetPstates20NvAPI(gpu, clock.domain, 0, values.NumberOr(ProfileValueName(n, prefix + L"Delta"), 0));
+        SetPstates20NvAPI(gpu, clock.domain, 0, offset(L"Delta"));
         break;
     case ClockGeneration::Legacy: {
         LegacyLevel levels[kLegacyLevelCount];

@@ -48,6 +48,18 @@ public:
     virtual void MarkChosenProfile(int n) = 0;
     // Disables the six profile buttons; the end of the busy period enables them.
     virtual void DisableProfileButtons() = 0;
+    // The crash guard: while gpu's clock offsets are held back after an
+    // unclean end, a profile's offsets go to HoldBackClockOffset and the
+    // card gets none.
+    virtual bool ClockOffsetsHeld(int gpu) const
+    {
+        (void)gpu;
+        return false;
+    }
+    virtual void HoldBackClockOffset(int gpu, int domain, int offsetMHz)
+    {
+        (void)gpu, (void)domain, (void)offsetMHz;
+    }
     // The open-file dialog for a picture, filter kPictureFileFilter; true
     // with the chosen file's full path on OK. Without a dialog: false.
     virtual bool AskForPictureFile(std::wstring& path)

@@ -2,6 +2,7 @@
 
 #include "app_settings.h"
 #include "busy_protocol.h"
+#include "crash_guard_store.h"
 #include "main_ids.h"
 #include "oc_card_win.h"
 #include "process_utils.h"
@@ -41,12 +42,23 @@ constexpr QuantityKeys kQuantities[kQuantityCount] = {
 constexpr COLORREF kLabelColour = RGB(0x8B, 0x93, 0xA1);
 constexpr COLORREF kValueColour = RGB(0xEC, 0xEE, 0xF2);
 constexpr COLORREF kUnitColour = RGB(0x8B, 0x93, 0xA1);
+// The crash guard's notice: a warning, not a reading.
+constexpr COLORREF kNoticeColour = RGB(0xF5, 0xB0, 0x32);
 
 constexpr wchar_t kScannerExe[] = L"zentrac.exe";
 constexpr int kScannerPolls = 15;
 constexpr DWORD kScannerPollMs = 200;
 
 std::wstring Key(const wchar_t* prefix, const wchar_t* name) { return std::wstring(prefix) + name; }
+
+std::wstring SignedMHz(int mhz) { return (mhz >= 0 ? L"+" : L"") + std::to_wstring(mhz); }
+
+bool SameSettings(const PageState& a, const PageState& b)
+{
+    for (int q = 0; q < kQuantityCount; ++q)
+        if (a.slider[q].position != b.slider[q].position) return false;
+    return a.linked == b.linked && a.prioritize == b.prioritize;
+}
 
 // What the model asks of the panel, for one apply on the selected GPU.
 class HostPanel : public Panel {
@@ -113,6 +125,43 @@ void OCDlg::CreateControls()
                            s, CCButton::kTwoState);
     prioritize_.CreateFromSkin(L"", hwnd_, kPrioritize, nullptr, kLayoutSection, L"ButtonPrioritize", nullptr,
                                buttonFont_.Get(), s, CCButton::kTwoState);
+
+    guardNotice_.CreateFromSkin(L"", 0, hwnd_, kGuardNotice, nullptr, kLayoutSection, L"TextStaticCrashGuard", text,
+                                s, kNoticeColour);
+    const std::wstring again = ReadSkinText(kTextSection, L"ApplyAgain", L"Apply again");
+    applyAgain_.CreateFromSkin(again.c_str(), hwnd_, kApplyAgain, nullptr, kLayoutSection, L"ButtonApplyAgain", nullptr,
+                               buttonFont_.Get(), s, CCButton::kPlain);
+    guardNotice_.Show(SW_HIDE);
+    applyAgain_.Show(SW_HIDE);
+}
+
+void OCDlg::ShowGuardNotice()
+{
+    if (!Host()) return;
+    const int gpu = Host()->SelectedGpu();
+    crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
+    const bool held = Host()->GpuCount() > 0 && crashguard::IsHeld(guard, gpu);
+    if (held) {
+        const std::wstring text =
+            ReadSkinText(kTextSection, L"CrashGuardNotice", L"Held back after an unclean end:") + L" " +
+            SignedMHz(crashguard::HeldOffset(guard, gpu, crashguard::kGraphicsDomain)) + L" / " +
+            SignedMHz(crashguard::HeldOffset(guard, gpu, crashguard::kMemoryDomain)) + L" MHz";
+        guardNotice_.SetText(text.c_str());
+    }
+    guardNotice_.Show(held ? SW_SHOW : SW_HIDE);
+    applyAgain_.Show(held ? SW_SHOW : SW_HIDE);
+}
+
+void OCDlg::ApplyHeldOffsets()
+{
+    if (!Host()) return;
+    crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
+    const int gpu = Host()->SelectedGpu();
+    ReadControls();
+    state_[kGpuClk].SetPosition(crashguard::HeldOffset(guard, gpu, crashguard::kGraphicsDomain));
+    state_[kMemClk].SetPosition(crashguard::HeldOffset(guard, gpu, crashguard::kMemoryDomain));
+    ShowState();
+    Save(true);
 }
 
 void OCDlg::ReadControls()
@@ -159,6 +208,7 @@ void OCDlg::RefreshOverclockPage()
         settings::ReadGpuInt(gpu, settings::kCompany, settings::kApp, L"Linked", 0) == 1;
     RefreshFromCard(card, linked, Host()->IsFahrenheit(), &state_);
     ShowState();
+    ShowGuardNotice();
 }
 
 void OCDlg::ResetToDefaults()
@@ -191,12 +241,45 @@ void OCDlg::ApplyOverclockSettings()
     if (Host()) Apply();
 }
 
-void OCDlg::Save()
+void OCDlg::Save(bool offerTrial)
 {
     if (!Host()) return;
+    const int gpu = Host()->SelectedGpu();
+    // The user's own offsets from now on: whatever the crash guard held back
+    // is no longer offered.
+    crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
+    crashguard::Release(guard, gpu);
+    // What the card has now, for a trial's way back.
+    PageState before = state_;
+    const bool trial = offerTrial && Host()->GpuCount() > 0 &&
+                       settings::ReadAppInt(settings::kCompany, settings::kApp, L"TryOverclock", 0) == 1;
+    if (trial) {
+        GpuCard card(gpu);
+        const bool linked = settings::ReadGpuInt(gpu, settings::kCompany, settings::kApp, L"Linked", 0) == 1;
+        RefreshFromCard(card, linked, Host()->IsFahrenheit(), &before);
+    }
     // With clock-offset workers running, the end of the busy period saves the
     // profile once they have written; a snapshot now would miss their offsets.
     if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
+    if (trial && !SameSettings(before, state_)) {
+        trialBefore_ = before;
+        trialGpu_ = gpu;
+        trialBox_.StartTrial(Host()->MainWindow(), this);
+    }
+    ShowGuardNotice();
+}
+
+bool OCDlg::RevertTrial()
+{
+    if (!Host()) return true;
+    // The settings belong to the GPU they were tried on; the panel may be
+    // finishing the Save's busy period.
+    if (Host()->SelectedGpu() != trialGpu_) return true;
+    if (Host()->BusyPeriodRuns()) return false;
+    state_ = trialBefore_;
+    ShowState();
+    if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
+    return true;
 }
 
 void OCDlg::StartScanner()
@@ -215,11 +298,14 @@ bool OCDlg::OnClicked(int id)
 {
     switch (id) {
     case kSave:
-        Save();
+        Save(true);
         return true;
     case kReset:
         ResetToDefaults();
-        Save();
+        Save(false);
+        return true;
+    case kApplyAgain:
+        ApplyHeldOffsets();
         return true;
     case kLinked:
         linked_.SetChecked(!linked_.IsChecked());

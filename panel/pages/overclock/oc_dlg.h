@@ -11,9 +11,10 @@
 #include "slider_control2.h"
 #include "tooltip.h"
 #include "transparent_static2.h"
+#include "trial_box_win.h"
 #include "win_owners.h"
 
-class OCDlg : public OverclockPage {
+class OCDlg : public OverclockPage, private TrialBox::Owner {
 public:
     // Controls; the sliders follow ocpage::Quantity from kFirstSlider.
     static constexpr int kFirstSlider = 12395;       // 12395..12400
@@ -24,6 +25,9 @@ public:
     static constexpr int kLinked = 12418;
     static constexpr int kPrioritize = 12419;
     static constexpr int kScan = 12420;
+    // Offsets held back after an unclean end: the notice and "Apply again".
+    static constexpr int kGuardNotice = 12413;
+    static constexpr int kApplyAgain = 12414;
 
     OCDlg() = default;
 
@@ -49,7 +53,12 @@ protected:
 
 private:
     void CreateControls();
-    void Save();
+    // offerTrial: with "TryOverclock" on, changed settings stay only with a yes.
+    void Save(bool offerTrial);
+    // The crash guard's notice for the selected GPU, and its offer.
+    void ShowGuardNotice();
+    void ApplyHeldOffsets();
+    bool RevertTrial() override;
     void StartScanner();
     // The page state from the controls, and back.
     void ReadControls();
@@ -74,4 +83,9 @@ private:
     CButtonCtrl prioritize_;
     skin::ToolTip tooltip_;
     bool tooltipRelay_ = true;
+    CTransparentStatic2 guardNotice_;
+    CButtonCtrl applyAgain_;
+    TrialBox trialBox_;
+    ocpage::PageState trialBefore_;
+    int trialGpu_ = -1;
 };

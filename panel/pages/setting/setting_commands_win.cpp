@@ -32,6 +32,10 @@ bool SettingDlg::OnClicked(int id)
         OnOptionClicked(id);
         return true;
     }
+    if (id == kCheckTryOverclock) {
+        WriteFlag(L"TryOverclock", IsChecked(kCheckTryOverclock));
+        return true;
+    }
     if (OnHotkeyOptionClicked(id))
         return true;
     if (id == kPhotoAdd || id == kPhotoReset) {

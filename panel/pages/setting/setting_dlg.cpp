@@ -99,6 +99,7 @@ bool SettingDlg::OnInitDialog()
 
     CreateOptions(s);
     CreateHotkeyOption(s);
+    CreateTrialOption(s);
 
     const wchar_t* separatorKeys[] = {L"StaticSeparate1", L"StaticSeparate2"};
     const wchar_t* separatorTexts[] = {L"V-SEPARATE1", L"V-SEPARATE2"};
@@ -146,6 +147,16 @@ void SettingDlg::CreateOptions(double s)
         }
     }
     ShowControl(kHeadingMeterMode, false);
+}
+
+void SettingDlg::CreateTrialOption(double s)
+{
+    const RECT box = ReadSkinCheckBoxRect(kSection, L"CheckTryOverclock", s, GetDpiFactor());
+    trialCheck_.Create(L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, box, hwnd_, kCheckTryOverclock);
+    const std::wstring caption =
+        ReadSkinText(kSection, L"TryOverclock", L"Try overclock settings before keeping them");
+    trialLabel_.CreateFromSkin(caption.c_str(), SS_LEFT, hwnd_, kLabelTryOverclock, nullptr, kSection,
+                               L"TextLabelTryOverclock", textFont_.Get(), s, kTextColour);
 }
 
 void SettingDlg::CreateSizeControls(double s)
@@ -208,6 +219,7 @@ void SettingDlg::LoadSettings()
     SetCheck(kCheckDesktopPanel, ReadOn(L"Q-VISTA"));
     SetCheck(kCheckTempUnit, ReadOn(L"TemperatureUnit"));
     SetCheck(kCheckQuitRestore, ReadOn(L"QuitState"));
+    SetCheck(kCheckTryOverclock, ReadOn(L"TryOverclock"));
 
     const int meterBox = setting::MeterModeBox(
         settings::ReadAppInt(settings::kCompany, settings::kApp, L"MeterMode", 0));

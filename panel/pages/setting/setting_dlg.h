@@ -53,6 +53,7 @@ private:
     void CreateHotkeyOption(double s);
     void LoadHotkeyOption() const;
     bool OnHotkeyOptionClicked(int id);
+    void CreateTrialOption(double s);
     void ShowSizeValues();
     void ShowControl(int id, bool show) const;
     bool IsChecked(int id) const;
@@ -71,6 +72,8 @@ private:
     CTransparentStatic2 hotkeyLabel_;
     skin::Control interval_;
     skin::ButtonControl checks_[kOptionCount];
+    skin::ButtonControl trialCheck_;
+    CTransparentStatic2 trialLabel_;
     CTransparentStatic2 labels_[kOptionCount];
     CTransparentStatic2 headings_[kHeadingCount];
     CControlStatic separators_[2], topZone_;

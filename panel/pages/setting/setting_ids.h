@@ -33,5 +33,8 @@ constexpr int kSizeLabel = 12389, kSizeValue = 12390, kSizeSlider = 12391;
 constexpr int kFontLabel = 12392, kFontValue = 12393, kFontSlider = 12394;
 // Profile hot keys Ctrl+Alt+1..6 ("ProfileHotkeys").
 constexpr int kCheckProfileHotkeys = 12396, kLabelProfileHotkeys = 12397;
+// Try before keep: after a Save on the overclock page, its settings stay
+// only with a yes ("TryOverclock").
+constexpr int kCheckTryOverclock = 12510, kLabelTryOverclock = 12511;
 
 } // namespace setting

@@ -1,0 +1,55 @@
+# Sourced by the guard's end-to-end tests after lib.sh and panel.sh: the
+# panel on its own virtual card, restarted on the same card, and waits on
+# the card's keys and the stored settings.
+APP_KEY='HKCU\Software\Dravenor\Mirvale'
+OCSLIDER=$SUITE_OUT/tools/ocslider.exe
+shots=$SUITE_OUT/screens
+
+fail() { echo "FAIL: $*"; exit 1; }
+slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
+# A stored value, program-wide or of the (only) GPU key; empty when missing.
+stored() {
+  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
+    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
+}
+visible() { [ $(( $(panel_state "$1") & 1 )) -ne 0 ]; }
+press() {
+  local i
+  for i in $(seq 100); do
+    panel_press "$1" && return 0
+    sleep 0.1
+  done
+  fail "control $1 could not be pressed"
+}
+# Until the busy period is over and the wait box has let the panel go.
+settle() { panel_wait_idle 30; sleep 1; }
+# wait_key KEY VALUE [SECS]: until the virtual card's key reads VALUE.
+wait_key() {
+  local i
+  for i in $(seq $(( ${3:-20} * 10 ))); do
+    [ "$(vgpu get "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 reads $(vgpu get "$1"), not $2"
+}
+# restart_panel [ARGS]: Mirvale.exe again on the same machine (after a kill
+# or a quit), until its test channel answers.
+restart_panel() {
+  local i
+  PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$PANEL_EXE" "$@")
+  for i in $(seq 300); do
+    "$WINE64" "$PANELCTL" ping >/dev/null 2>&1 && return 0
+    kill -0 "$PANEL_PID" 2>/dev/null || fail "Mirvale.exe $* ended at start"
+    sleep 0.1
+  done
+  fail "Mirvale.exe $* did not answer in 30 s"
+}
+# wait_gone PID: until the process has ended (a quit), at most 20 s.
+wait_gone() {
+  local i
+  for i in $(seq 200); do
+    kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  fail "process $1 still runs"
+}
