@@ -15,17 +15,11 @@ cleanup() { panel_stop; vdisplay_stop; rm -rf "$work"; }
 trap cleanup EXIT
 vdisplay_start
 
-OC_PAGE=12322 LED_PAGE=12325 RAINBOW=12463 SAVE=12416 TEMP_GADGET=12338
+OC_PAGE=12322 LED_PAGE=12325 RAINBOW=12463 SAVE=12416
 # Transfers to the controller since the mark that succeeded / failed.
 i2c_ok() { vgpu log i2c | grep -c 'addr=0x92 write.*status=0$' || true; }
 i2c_failed() { vgpu log i2c | grep -c 'addr=0x92 .*fault=' || true; }
-wait_until() {   # wait_until SECONDS COMMAND...
-  local seconds=$1 i; shift
-  for i in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 more_than() { [ "$("$1")" -gt "$2" ]; }
-gadget_reads() { [ "$(panel_text $TEMP_GADGET)" = "GPU TEMP: $1 'C" ]; }
 
 panel_start default
 panel_wait_page $OC_PAGE 20

@@ -8,11 +8,21 @@
 #   windows_baseline        remembers the visible top-level windows
 #   expect_no_new_window WHAT  fails when a window beyond the baseline shows
 #   panel_alive             fails unless the panel runs and answers its channel
+#   wait_until SECS CMD...  until the command succeeds
+#   gadget_reads C          the temperature gadget shows C degrees
 APP_KEY='HKCU\Software\Dravenor\Mirvale'
 OCSLIDER=$SUITE_OUT/tools/ocslider.exe
 PANELMSG=$SUITE_OUT/tools/panelmsg.exe
 
+TEMP_GADGET=12338
+
 fail() { echo "FAIL: $*"; exit 1; }
+wait_until() {   # wait_until SECONDS COMMAND...
+  local seconds=$1 i; shift
+  for i in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+gadget_reads() { [ "$(panel_text $TEMP_GADGET)" = "GPU TEMP: $1 'C" ]; }
 slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
 panelmsg() { "$WINE64" "$PANELMSG" "$@" 2>/dev/null | tr -d '\r'; }
 checked() { [ $(( $(panel_state "$1") & 4 )) -ne 0 ]; }
