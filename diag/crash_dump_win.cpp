@@ -25,7 +25,7 @@ MiniDumpWriteDumpFn g_writeDump = nullptr;
 wchar_t g_folder[MAX_PATH] = {};
 wchar_t g_program[64] = {};
 std::atomic<bool> g_crashing{false};
-constexpr unsigned long kDumpWaitMs = 150 * 1000;
+constexpr unsigned long kDumpWaitMs = 300 * 1000;
 
 struct DumpJob {
     const wchar_t* path;
@@ -94,8 +94,9 @@ void DumpAndLog(EXCEPTION_POINTERS* exception)
     bool finished = true;
     HANDLE worker = CreateThread(nullptr, 256 * 1024, &WriteDump, &job, 0, nullptr);
     if (worker) {
-        // Windows writes a dump in a moment; Wine's dbghelp takes up to a
-        // minute, reading every module of the process.
+        // Windows writes a dump in a moment; Wine's dbghelp reads the debug
+        // information of its own loader first, a minute or more on a busy
+        // machine.
         finished = WaitForSingleObject(worker, kDumpWaitMs) == WAIT_OBJECT_0;
         CloseHandle(worker);
     } else {

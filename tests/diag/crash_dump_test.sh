@@ -46,11 +46,11 @@ cases=(
   "Halvex  1     5 exception 0xC0000005 at Halvex_crash.exe\+0x[0-9a-f]+"
   "Tessaro 1     5 exception 0xC0000005 at Tessaro_crash.exe\+0x[0-9a-f]+"
 )
-# All four at once: under Wine a dump takes its dbghelp up to a minute or two.
+# All four at once: under Wine a dump takes its dbghelp a minute or more.
 pids=()
 for c in "${cases[@]}"; do
   read -r program how code line <<<"$c"
-  KESTROVAN_TEST_CRASH=$how timeout 200 "$WINE64" "$WORK/programs/${program}_crash.exe" >/dev/null 2>&1 &
+  KESTROVAN_TEST_CRASH=$how timeout 360 "$WINE64" "$WORK/programs/${program}_crash.exe" >/dev/null 2>&1 &
   pids+=($!)
 done
 i=0
@@ -66,7 +66,7 @@ for c in "${cases[@]}"; do
   grep -Eq "start: $program [0-9.]+ on Windows" "$log" || fail "$program: no start line"
   grep -Eq "crash: $line" "$log" || fail "$program: no crash line /$line/"
   dump=$(grep -Eo "crash: dump $program-[0-9]{8}-[0-9]{6}\.dmp written \([0-9]+ bytes\)" "$log" | tail -n 1 \
-         | sed -E 's/crash: dump ([^ ]+) .*/\1/')
+         | sed -E 's/crash: dump ([^ ]+) .*/\1/' || true)
   [ -n "$dump" ] || fail "$program: no dump line"
   [ -f "$logs/$dump" ] || fail "$program: $dump is not in the log folder"
   [ "$(head -c 4 "$logs/$dump")" = MDMP ] || fail "$program: $dump is no minidump"
@@ -80,9 +80,14 @@ for c in "${cases[@]}"; do
   echo "$program ($how): exit $rc, $(grep -c . "$log") log lines, $dump $(stat -c %s "$logs/$dump") bytes"
 done
 
-# The panel's ordinary run on the virtual card.
+# The panel's ordinary run on the virtual card, with one profile applied
+# by the user.
+wait_log() { local i; for i in $(seq $(($2 * 5))); do grep -Eq "$1" "$logs/Mirvale.log" && return 0; sleep 0.2; done; return 1; }
 panel_start default
 panel_wait_idle 30
+find_logs
+panel_press 12331 >/dev/null || fail "profile 2 could not be pressed"
+wait_log "apply: done: [0-9]+ driver calls failed meanwhile" 30 || fail "panel: no apply result"
 panel_command 12297 >/dev/null || fail "the log-folder command was refused"
 # The shell's folder window, titled as the folder, comes up beside the panel.
 folder_windows() { xdotool search --onlyvisible --name '^Kestrovan$' 2>/dev/null | wc -l; }
@@ -95,8 +100,10 @@ for i in $(seq 200); do kill -0 "$PANEL_PID" 2>/dev/null || break; sleep 0.1; do
 log=$logs/Mirvale.log
 grep -Eq "start: Mirvale [0-9.]+ on Windows .*command line: \(none\)" "$log" || fail "panel: no start line"
 grep -Eq "driver: started, 1 GPU\(s\)" "$log" || fail "panel: no driver line"
-grep -Eq "apply: profile [1-6] on GPU 0" "$log" || fail "panel: no profile apply line"
-grep -Eq "apply: done: [0-9]+ driver calls failed meanwhile" "$log" || fail "panel: no apply result"
+grep -Eq "apply: profile 2 on GPU 0" "$log" || fail "panel: no profile apply line"
+grep -Eq "apply: settings of GPU 0 being applied" "$log" || fail "panel: no apply start"
+grep -Eq "apply: GPU 0 clock domain 0 offset [-+][0-9]+ MHz: [0-9]+ points written, 0 refused" "$log" \
+  || fail "panel: no clock-offset result"
 grep -Eq "end: Mirvale [0-9.]+ after [0-9]+ s" "$log" || fail "panel: no end line"
 echo "panel log:"; tail -n 15 "$log"
 echo PASS
