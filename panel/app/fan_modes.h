@@ -5,6 +5,8 @@
 // duty the active profile's; both come in through FanModeSources.
 #pragma once
 
+#include "fan_hysteresis.h"
+
 namespace fanmodes {
 
 // One fan of a GPU: its ID and stored values.
@@ -12,6 +14,8 @@ struct FanKeys {
     int fanId;
     const wchar_t* modeName;      // "FanCtrlMode", "Fan2CtrlMode", "Fan3CtrlMode"
     const wchar_t* stopName;      // "FanStop", "Fan2Stop", "Fan3Stop"
+    const wchar_t* hysteresisName;   // "FanHysteresis", ... (degree C)
+    const wchar_t* delayName;        // "FanSpinDownDelay", ... (seconds)
 };
 // Fan 1 is fan ID 2, fan 2 fan ID 1, fan 3 fan ID 3.
 extern const FanKeys kFans[3];
@@ -31,6 +35,17 @@ public:
 
 // For every GPU of the table, fans 1..3 as the GPU has them.
 void ApplyFans(bool apply, FanModeSources& sources, const wchar_t* company, const wchar_t* app);
+
+// The panel curve's hysteresis and spin-down delay of fan 0 ... 2 (the
+// column order of kFans) of gpu; missing values read 0.
+HoldSettings ReadHoldSettings(int gpu, int fan, const wchar_t* company, const wchar_t* app);
+void WriteHoldSettings(int gpu, int fan, HoldSettings settings, const wchar_t* company, const wchar_t* app);
+
+// The duty a fan on the panel curve is set to: the curve's duty held by the
+// fan's hysteresis and delay (HoldDuty), with what the fan remembers kept
+// here between the 5 s steps. restart forgets it first (the user applied).
+int HoldPanelCurveDuty(int gpu, int fanId, int curveDuty, int temperatureC, bool restart,
+                       const wchar_t* company, const wchar_t* app);
 
 // The driver's automatic control back on for one fan.
 void SetFanAutomatic(int gpu, int fanId);

@@ -17,12 +17,6 @@ using namespace fanpage;
 
 namespace {
 
-constexpr wchar_t kLayoutSection[] = L"Fancontrol";
-constexpr wchar_t kTextSection[] = L"FanControl";
-
-constexpr COLORREF kLabelColour = RGB(0xEC, 0xEE, 0xF2);
-constexpr COLORREF kMutedColour = RGB(0x8B, 0x93, 0xA1);
-
 // Architectures whose two-fan boards carry their fans the other way round.
 constexpr uint32_t kSwapArchitectures[] = {0x110, 0x120, 0x130, 0x160, 0x170, 0x190};
 
@@ -32,12 +26,6 @@ enum class Placement { kRect, kCheckBox, kPoint };
 std::wstring ItemKey(int columns, int column)
 {
     return L"ItemFan" + std::to_wstring(columns) + std::to_wstring(column);
-}
-
-void MoveControl(HWND control, RECT r, POINT origin)
-{
-    if (!control) return;
-    MoveWindow(control, r.left + origin.x, r.top + origin.y, r.right - r.left, r.bottom - r.top, FALSE);
 }
 
 bool SwapApplies(int gpu, int columns, bool forbidden)
@@ -69,6 +57,14 @@ constexpr int FanDlg::kValueText[3];
 constexpr int FanDlg::kPercentEditor[3];
 constexpr int FanDlg::kRpmEditor[3];
 constexpr int FanDlg::kFanStopLabel[3];
+constexpr int FanDlg::kHysteresisSlider[3];
+constexpr int FanDlg::kDelaySlider[3];
+
+void FanDlg::MoveControl(HWND control, RECT r, POINT origin)
+{
+    if (!control) return;
+    MoveWindow(control, r.left + origin.x, r.top + origin.y, r.right - r.left, r.bottom - r.top, FALSE);
+}
 
 int FanDlg::Gpu() const { return Host() ? Host()->SelectedGpu() : 0; }
 
@@ -128,6 +124,7 @@ void FanDlg::CreateColumn(int c)
     col.rpm.SetPointCount(kRpmPoints);
     col.rpm.SetPins(skin::CurvePins::kTopEnd);
     col.rpm.SetRpmReadout(true);
+    CreateHoldControls(c);
     ShowColumn(c, false);
 }
 
@@ -162,6 +159,7 @@ void FanDlg::LayOut(int columns)
         MoveControl(col.fanStop.GetSafeHwnd(),
                     RECT{stopAt.left, stopAt.top, stopAt.left + stop.right - stop.left, stopAt.top + stop.bottom - stop.top},
                     origin);
+        LayOutHoldControls(c, origin);
         col.labels[0].ResetBackground();
         col.labels[1].ResetBackground();
         col.labels[2].ResetBackground();
@@ -189,6 +187,7 @@ void FanDlg::ShowColumn(int c, bool show)
         col.rpm.Show(SW_HIDE);
         col.fanStop.Show(SW_HIDE);
         col.fanStopLabel.Show(SW_HIDE);
+        ShowHoldControls(c, false);
     }
 }
 
@@ -232,6 +231,7 @@ void FanDlg::RefreshFanPage(bool force)
         Column& col = columns_[c];
         ShowColumn(c, true);
         col.fanStop.SetChecked(col.storedFanStop);
+        LoadHoldSettings(c);
         // What the store holds is what the page shows: the driver's manual
         // flag cannot tell a fixed duty from a curve the panel runs.
         ShowMode(c, ButtonForStoredMode(col.storedMode));
@@ -257,6 +257,8 @@ void FanDlg::ShowMode(int c, int button)
     if (fanStop) col.fanStop.SetChecked(col.storedFanStop);
     col.fanStop.Show(fanStop ? SW_SHOW : SW_HIDE);
     col.fanStopLabel.Show(fanStop ? SW_SHOW : SW_HIDE);
+    // Hysteresis and delay belong to the curve the panel runs itself.
+    ShowHoldControls(c, button == kButtonUser && !col.card.hasDriverCurve);
 }
 
 void FanDlg::SelectMode(int buttonId)
@@ -351,9 +353,11 @@ void FanDlg::ApplyColumn(int c)
         break;
     }
     case kModePanelCurve: {
+        // The user's apply starts the hysteresis afresh: an edit shows at once.
         int temperatureC = 0;
         const int duty = TryReadTemperatureNvAPI(gpu, 0, &temperatureC)
-                             ? EvaluatePanelCurve(gpu, fanId, temperatureC)
+                             ? fanmodes::HoldPanelCurveDuty(gpu, fanId, EvaluatePanelCurve(gpu, fanId, temperatureC),
+                                                            temperatureC, true, settings::kCompany, settings::kApp)
                              : kAutomatic;
         if (duty == kAutomatic)
             fanmodes::SetFanAutomatic(gpu, fanId);
@@ -467,6 +471,7 @@ bool FanDlg::OnClicked(int id)
 
 bool FanDlg::OnScroll(int id, int code, bool /*vertical*/)
 {
+    if (OnHoldScroll(id, code)) return true;
     const int c = ColumnOfButton(kSlider, id);
     if (c < 0) return false;
     Column& col = columns_[c];

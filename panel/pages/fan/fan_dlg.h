@@ -26,6 +26,9 @@ public:
     static constexpr int kPercentEditor[3] = {12441, 12448, 12455};
     static constexpr int kRpmEditor[3] = {12442, 12449, 12456};
     static constexpr int kFanStopLabel[3] = {12457, 12458, 12459};
+    // The panel curve's hysteresis and spin-down delay sliders.
+    static constexpr int kHysteresisSlider[3] = {12443, 12444, 12445};
+    static constexpr int kDelaySlider[3] = {12446, 12447, 12452};
 
     FanDlg() = default;
 
@@ -56,6 +59,14 @@ protected:
     bool OnShowWindow(bool show, int status) override;
 
 private:
+    // The page's skin sections and text colours (fan_dlg.cpp, fan_dlg_hold.cpp).
+    static constexpr const wchar_t* kLayoutSection = L"Fancontrol";
+    static constexpr const wchar_t* kTextSection = L"FanControl";
+    static constexpr COLORREF kLabelColour = RGB(0xEC, 0xEE, 0xF2);
+    static constexpr COLORREF kMutedColour = RGB(0x8B, 0x93, 0xA1);
+    // A control to its item rectangle r in the column that starts at origin.
+    static void MoveControl(HWND control, RECT r, POINT origin);
+
     struct Column {
         HWND modeButtons[3] = {};   // standard check boxes, children of the page
         CTransparentStatic2 labels[3];
@@ -66,6 +77,10 @@ private:
         CPolycurveCtrl percent;
         CPolycurveCtrl rpm;
         CButtonCtrl fanStop;
+        // Hysteresis and delay: label, slider, value each.
+        CTransparentStatic2 holdLabels[2];
+        CSliderControl2 holdSliders[2];
+        CTransparentStatic2 holdValues[2];
         fanpage::FanCard card;
         int shownButton = fanpage::kButtonAuto;
         int storedMode = 0;
@@ -75,6 +90,13 @@ private:
     };
 
     void CreateColumn(int c);
+    // fan_dlg_hold.cpp: the panel curve's hysteresis and delay of a column.
+    void CreateHoldControls(int c);
+    void LayOutHoldControls(int c, POINT origin);
+    void ShowHoldControls(int c, bool show);
+    void LoadHoldSettings(int c);
+    void ShowHoldValues(int c);
+    bool OnHoldScroll(int id, int code);
     void LayOut(int columns);
     void ReadCards();
     void SetUpEditors(int c);
