@@ -120,16 +120,4 @@ void LogLine(const char* category, const char* format, ...)
     log.Write(category, text);
 }
 
-void LogFailure(const char* category, const char* source, long status, const char* format, ...)
-{
-    char detail[kTextLength] = "";
-    if (format && *format) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(detail, sizeof detail, format, args);
-        va_end(args);
-    }
-    ProcessLog().WriteFailure(category, source, status, detail);
-}
-
 } // namespace diag

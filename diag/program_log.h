@@ -1,8 +1,9 @@
 // The process's log: one object for the whole program, written from any
 // thread. The program opens it at start (program_log_win.h does that for
-// the four programs) and every layer writes to it through LogLine and
-// LogFailure; before it is opened, and after it is closed, they write
-// nothing. Portable: the files and the clock are handed in.
+// the four programs) and every layer writes to it through LogLine (the GPU
+// layer's failures through ProcessLog().WriteFailure); before it is opened,
+// and after it is closed, nothing is written. Portable: the files and the
+// clock are handed in.
 #pragma once
 
 #include "log_line.h"
@@ -63,8 +64,6 @@ Logger& ProcessLog();
 #define DIAG_PRINTF(a, b)
 #endif
 void LogLine(const char* category, const char* format, ...) DIAG_PRINTF(2, 3);
-void LogFailure(const char* category, const char* source, long status, const char* format, ...)
-    DIAG_PRINTF(4, 5);
 inline uint64_t LogFailureCount() { return ProcessLog().FailureCount(); }
 
 } // namespace diag

@@ -5,7 +5,7 @@
 //
 // writes "start: Mirvale 11.13.0.0 on Windows 10.0.19045, command line: /A",
 // installs the crash dump, and at the end "end: Mirvale 11.13.0.0 after 734 s".
-// Between the two, every layer writes through diag::LogLine / LogFailure.
+// Between the two, every layer writes through diag::LogLine and ProcessLog().WriteFailure.
 #pragma once
 
 #include "program_log.h"
