@@ -8,10 +8,13 @@
 # GPU, profile 1 on both, overclock page, idle) and sampled: private memory, kernel
 # handles, threads, windows, GDI objects (its handle table) and the
 # framework owners' tallies (a counting build: SUITE_OUT is make soak's tree).
-# At the end: the figures at the first checkpoint beside the last, whether
-# they stayed flat (no count above the first quarter's highest; memory: see
-# below), any box left open, and whether every stored setting is as
-# it was at the first checkpoint. Exit code 1 when something grew or changed.
+# The health watch's warnings (a simulated card running hot) are answered
+# OK at the checkpoint that finds them, as a user would; any other box fails
+# the run. At the end: the figures at the first checkpoint beside the last,
+# whether they stayed flat (no count above the first quarter's highest;
+# memory: see below), any box left open, whether every stored setting is as
+# it was at the first checkpoint and whether the overclock page and the card
+# hold what profile 1 stores. Exit code 1 when something grew or changed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export SUITE_SOURCE=${SUITE_SOURCE:-$(cd "$here/../.." && pwd)}
@@ -59,7 +62,10 @@ alive() { kill -0 "$PANEL_PID" 2>/dev/null || { say "FAIL: the panel ended durin
 private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' /proc/"$PANEL_PID"/smaps_rollup; }
 # The overclock page's graphics offset label: the page the checkpoint shows.
 oc_graphics=12401 oc_memory=12402
-probe() { "$WINE64" "$SUITE_OUT/tools/soak_probe.exe" "$oc_graphics" 2>/dev/null | tr -d '\r'; }
+probe() { "$WINE64" "$SUITE_OUT/tools/soak_probe.exe" "$oc_graphics" "$@" 2>/dev/null | tr -d '\r'; }
+# The health watch's two texts: its warnings are the user's to answer.
+health_box='^box=#32770\|Warning\|(The GPU temperature is relatively high|We have detected the fan is not spinning)'
+temperatures() { local g; for g in 0 1 2; do printf '%s/' "$(vgpu get gpu$g.temp | cut -d. -f1)"; done | sed 's:/$::'; }
 linux_threads() { awk '/^Threads:/ {print $2}' /proc/"$PANEL_PID"/status; }
 settings_export() {
   "$WINE64" reg query "$app_key" /s 2>/dev/null | tr -d '\r' | grep -v '^$' >"$1" || true
@@ -74,12 +80,18 @@ checkpoint() {
   retry press 12322; panel_wait_page 12322 10 || true
   sleep 1
 }
-# One sample: "minute key=value..." (kB of private memory first), boxes apart.
+# One sample: "minute key=value..." (kB of private memory first), boxes
+# apart: health warnings answered, any other box kept for the verdict.
 sample() {
   local minute=$1 out
   out=$(probe)
-  echo "$minute private_kb=$(private_kb) calls=$(panel_ctl calls) linux_threads=$(linux_threads) $(echo "$out" | head -n 1)" >>"$work/samples"
+  echo "$minute private_kb=$(private_kb) calls=$(panel_ctl calls) linux_threads=$(linux_threads) $(echo "$out" | head -n 1) temps=$(temperatures)" >>"$work/samples"
   echo "$out" | grep '^box=' | sed "s/^/minute $minute: /" >>"$work/boxes" || true
+  if echo "$out" | grep -Eq "$health_box"; then
+    probe --answer >/dev/null
+    echo "$out" | grep -E "$health_box" | sed "s/^/minute $minute: /" >>"$work/answered"
+  fi
+  echo "$out" | grep '^box=' | grep -Ev "$health_box" | sed "s/^/minute $minute: /" >>"$work/stray" || true
   tail -n 1 "$work/samples"
 }
 field() { sed -n "${1}p" "$work/samples" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
@@ -124,7 +136,7 @@ settings_export "$work/settings.before"
 say "settings at the first checkpoint: $(grep -c REG_ "$work/settings.before") values"
 
 pages=(12321 12322 12324 12325 12326 12327)
-say "minute, then key=value: private memory (kB), driver calls so far, threads (Linux, Windows), kernel handles, windows, boxes, GDI objects (in all, by type byte), the owners' tallies"
+say "minute, then key=value: private memory (kB), driver calls so far, threads (Linux, Windows), kernel handles, windows, boxes, GDI objects (in all, by type byte), the owners' tallies, GPU temperatures (C)"
 sample 0 | tee -a "$report"
 start=$(date +%s)
 next_sample=$((start + sample_s))
@@ -158,7 +170,7 @@ quarter=$(( (last + 3) / 4 ))
 failed=0
 # A count is flat when the last checkpoint holds no more than the first.
 keys=$(sed -n "1p;${last}p" "$work/samples" | tr ' ' '\n' | sed -n 's/=.*//p' | awk '!seen[$0]++' |
-       grep -vxE 'private_kb|calls|boxes')
+       grep -vxE 'private_kb|calls|boxes|temps')
 for key in $keys; do
   a=$(field 1 "$key"); b=$(field "$last" "$key")
   a=${a:-0} b=${b:-0}
@@ -179,14 +191,24 @@ if [ $((b - mid)) -gt 1024 ] || [ $((b - a)) -gt $(( a * 3 / 100 > 2048 ? a * 3 
 say "$(printf '%-16s %10s -> %-10s %s (middle %s kB; %+d kB over the second half)' private_kb "$a" "$b" "$verdict" "$mid" $((b - mid)))"
 calls=$(( $(field "$last" calls) - $(field 1 calls) ))
 say "$(printf '%-16s %10s per minute' 'driver calls' $((calls * 60 / (elapsed > 0 ? elapsed : 1))))"
-if [ -s "$work/boxes" ]; then
-  say "boxes seen at checkpoints:"; sed 's/^/  /' "$work/boxes" | tee -a "$report"
+say "hottest GPU temperatures at checkpoints (C): $(sed -n 's/.*temps=//p' "$work/samples" | tr '/' '\n' | sort -n | tail -n 1)"
+if [ -s "$work/answered" ]; then
+  say "health warnings answered OK: $(wc -l <"$work/answered")"; sed 's/^/  /' "$work/answered" | tee -a "$report"
 fi
-# What the panel shows at the checkpoint is what profile 1 stores.
+if [ -s "$work/stray" ]; then
+  say "FAIL: other boxes open at checkpoints:"; sed 's/^/  /' "$work/stray" | tee -a "$report"; failed=1
+fi
+# What the panel shows at the checkpoint, and what the card holds, is what
+# profile 1 stores.
 shown="$(panel_text $oc_graphics) $(panel_text $oc_memory)"
-if [ "$shown" = "+15 +50" ]; then say "overclock page on profile 1 shows its stored offsets: $shown"
-else say "FAIL: overclock page on profile 1 shows '$shown', stored '+15 +50'"; failed=1; fi
-end_boxes=$(field "$last" boxes)
+card="$(vgpu get gpu0.vf.p0.offset_khz) $(vgpu get gpu0.vf.p130.offset_khz)"
+if [ "$shown" = "+15 +50" ] && [ "$card" = "15000 50000" ]; then
+  say "profile 1 at the end: the overclock page shows $shown MHz, the card holds $card kHz"
+else
+  say "FAIL: profile 1 stores +15 / +50 MHz; the page shows '$shown', the card holds '$card' kHz"; failed=1
+fi
+sleep 1
+end_boxes=$(probe | grep -c '^box=' || true)
 if [ "$end_boxes" = 0 ]; then say "boxes left at the end: none"; else say "FAIL: ${end_boxes} box(es) left open at the end"; failed=1; fi
 if diff "$work/settings.before" "$work/settings.after" >"$work/settings.diff"; then
   say "settings: all $(grep -c REG_ "$work/settings.after") values as stored at the first checkpoint"
