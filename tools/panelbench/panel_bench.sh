@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # The panel's figures on the virtual card (time running), printed:
-#   start-up: launch to the window shown (painted) and to the channel answering;
-#   CPU time over 60 s visible and 60 s hidden in the tray, the panel's process
-#   and the Wine server together, beside a bare dialog with one 1 s timer;
+#   start-up: launch to the window shown (mapped and painted by X) and to the
+#   test channel answering;
+#   idle cost: CPU time over PANEL_BENCH_IDLE_S (60) seconds in the tray and
+#   with each page in front, the panel's process and the Wine server
+#   together, beside a bare dialog with one 1 s timer (the floor);
+#   driver traffic per minute in each of those states: calls through the
+#   panel's driver binding (reads included), set calls in the virtual card's
+#   call log, I2C transfers;
+#   page switch: the page button pressed to the page shown;
 #   after PANEL_BENCH_USE_S (600) seconds of simulated use (pages switched
 #   every 2 s, hidden and shown every 30 s): private memory, window and
 #   GUI-object counts before and after, driver calls and I2C transfers per minute.
+# The machine is shared: the load average is printed beside each figure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export SUITE_SOURCE=${SUITE_SOURCE:-$(cd "$here/../.." && pwd)}
@@ -30,53 +37,67 @@ cleanup()
 trap cleanup EXIT
 bash "$SUITE_SOURCE/tools/wine/prefix.sh" >/dev/null 2>&1
 
-# CPU time in ns of a process (all its threads).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
-server_pid()
-{
-  local pid
-  for pid in $(pgrep -x wineserver64 || pgrep wineserver); do
-    tr '\0' '\n' </proc/"$pid"/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$pid"; return; }
-  done
-}
-# Seconds of CPU the process and the server used over the next N seconds.
-cpu_over()
-{
-  local pid=$1 seconds=$2 server a b
-  server=$(server_pid)
-  a=$(( $(cpu_ns "$pid") + $(cpu_ns "$server") ))
-  sleep "$seconds"
-  b=$(( $(cpu_ns "$pid") + $(cpu_ns "$server") ))
-  awk -v d=$((b - a)) 'BEGIN {printf "%.3f", d / 1e9}'
-}
 private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' /proc/"$1"/smaps_rollup; }
+load() { cut -d' ' -f1 /proc/loadavg; }
+seconds_since() { awk -v d=$(( $(date +%s%N) - $1 )) 'BEGIN {printf "%.2f", d / 1e9}'; }
+log_lines() { vgpu log "$1" | grep -c . || true; }
+
+# idle LABEL: CPU, driver calls, set calls and I2C transfers over idle_seconds.
+idle()
+{
+  local label=$1 calls0 i2c0 cpu calls1 i2c1 sets
+  calls0=$(panel_ctl calls); i2c0=$(vgpu get gpu0.i2c.transfers)
+  vgpu mark >/dev/null
+  cpu=$(wine_cpu_seconds "$PANEL_PID" "$idle_seconds")
+  calls1=$(panel_ctl calls); i2c1=$(vgpu get gpu0.i2c.transfers)
+  sets=$(log_lines calls)
+  printf '%-22s %7s s %6s x %8.0f %8.0f %8.0f   %s\n' "$label" "$cpu" \
+    "$(awk -v a="$cpu" -v b="$floor_cpu" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')" \
+    "$(awk -v d=$((calls1 - calls0)) -v t="$idle_seconds" 'BEGIN {print d * 60 / t}')" \
+    "$(awk -v d="$sets" -v t="$idle_seconds" 'BEGIN {print d * 60 / t}')" \
+    "$(awk -v d=$((i2c1 - i2c0)) -v t="$idle_seconds" 'BEGIN {print d * 60 / t}')" "$(load)"
+}
 
 echo "== the floor: a bare dialog with one 1 s timer, hidden, ${idle_seconds} s"
 floor=$(wine_start "$SUITE_OUT/tools/floor_dialog.exe" --hidden)
 sleep 3
-floor_cpu=$(cpu_over "$floor" "$idle_seconds")
+floor_cpu=$(wine_cpu_seconds "$floor" "$idle_seconds")
 end_pid "$floor"
 floor=
-printf '%-44s %8s s\n' "floor CPU (process + server)" "$floor_cpu"
+printf '%-44s %8s s  (load %s)\n' "floor CPU (process + server)" "$floor_cpu" "$(load)"
 
-echo "== the panel"
+echo "== start-up"
 t0=$(date +%s%N)
 panel_start default
 t_channel=$(date +%s%N)
 wait_window Kestrovan 60 >/dev/null
 t_shown=$(date +%s%N)
+printf '%-44s %8.2f s  (load %s)\n' "start to the window answering" \
+  "$(awk -v d=$((t_channel - t0)) 'BEGIN {print d / 1e9}')" "$(load)"
+printf '%-44s %8.2f s\n' "start to the window shown" "$(awk -v d=$((t_shown - t0)) 'BEGIN {print d / 1e9}')"
+panel_wait_idle 60 >/dev/null || true
 vgpu time run >/dev/null
-printf '%-44s %8.2f s\n' "start to window shown" "$(awk -v d=$((t_shown - t0)) 'BEGIN {print d / 1e9}')"
-printf '%-44s %8.2f s\n' "start to the window answering" "$(awk -v d=$((t_channel - t0)) 'BEGIN {print d / 1e9}')"
 sleep 5
-visible_cpu=$(cpu_over "$PANEL_PID" "$idle_seconds")
-printf '%-44s %8s s\n' "CPU over ${idle_seconds} s visible" "$visible_cpu"
-panel_press 12315
-sleep 5
-hidden_cpu=$(cpu_over "$PANEL_PID" "$idle_seconds")
-printf '%-44s %8s s  (%s x the floor)\n' "CPU over ${idle_seconds} s in the tray" "$hidden_cpu" \
-  "$(awk -v a="$hidden_cpu" -v b="$floor_cpu" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')"
 
+echo "== idle: ${idle_seconds} s in each state; traffic per minute"
+printf '%-22s %9s %8s %8s %8s %8s   %s\n' state CPU floor calls sets i2c load
+names=([12321]=settings [12322]=overclock [12324]=fan [12325]=lighting [12326]=status [12327]=information)
+switches=
+for page in 12326 12321 12322 12324 12325 12327; do
+  t=$(date +%s%N)
+  panel_press "$page" >/dev/null
+  panel_wait_page "$page" 20 >/dev/null
+  switches+="$(printf '%s %s s, ' "${names[$page]}" "$(seconds_since "$t")")"
+  sleep 3
+  idle "${names[$page]} page"
+done
+panel_press 12315 >/dev/null
+sleep 5
+idle "tray"
+echo "page switch, press to page shown: ${switches%, }"
+printf '%-44s %8s kB\n' "private memory after every page" "$(private_kb "$PANEL_PID")"
+
+[ "$use_seconds" -gt 0 ] || exit 0
 echo "== ${use_seconds} s of simulated use"
 panel_command 12301
 sleep 2
