@@ -138,6 +138,20 @@ vgpu set gpu0.temp 85 >/dev/null
 expect_text "${LABEL[1]}" "^GPU Tempature : 185 'F$"
 toggle_unit
 expect_text "${LABEL[1]}" "^GPU Tempature : 85 'C$" 5
+
+# ---- Hidden, the page reads only what its graphs plot; shown again, its -----
+# labels carry the label-only readings at once (here a base clock 37 MHz up),
+# though no plotted value changed (time frozen).
+base_label() { panel_text "${LABEL[0]}" | sed -n 's/.*Base : \([0-9]*\) MHz.*/\1/p'; }
+shown_base=$(base_label)
+[ -n "$shown_base" ] || fail "no base clock in '$(panel_text "${LABEL[0]}")'"
+panel_press 12327; panel_wait_page 12327 || fail "information page not shown"
+base_khz=$(vgpu get gpu0.clock.graphics.base_khz)
+vgpu set gpu0.clock.graphics.base_khz $((base_khz + 37000)) >/dev/null
+calls=$(panel_ctl calls)
+for i in $(seq 50); do [ $(( $(panel_ctl calls) - calls )) -ge 20 ] && break; sleep 0.1; done   # a refresh or two while hidden
+show_status
+expect_text "${LABEL[0]}" "Base : $((shown_base + 37)) MHz" 3
 panel_stop
 
 # ---- Fan graphs in the fan page's order ------------------------------------

@@ -67,9 +67,8 @@ CardRanges ReadCardRanges(int gpu)
     return card;
 }
 
-Sample ReadSample(int gpu, const SampleOptions& options, int* fanCount)
+void ReadSample(int gpu, const SampleOptions& options, bool labels, int* fanCount, Sample& s)
 {
-    Sample s;
     s.gpuClock = readings::CurrentClockMHz(gpu, 0);
     s.memClock = readings::CurrentClockMHz(gpu, 4);
     s.temperature = ReadTemperatureNvAPI(gpu, 0, 0);
@@ -77,25 +76,29 @@ Sample ReadSample(int gpu, const SampleOptions& options, int* fanCount)
     *fanCount = FanCount(gpu);
     const FanIds fans = FanIdsForGraphs(*fanCount, options.fansSwapped);
     for (int k = 0; k < 3; ++k) {
-        if (fans.id[k] < 0) continue;
+        if (fans.id[k] < 0) {
+            s.fanDuty[k] = s.fanSpeed[k] = 0;
+            continue;
+        }
         s.fanDuty[k] = GetFanSpeedNvAPI(gpu, fans.id[k], 0);
-        s.fanSpeed[k] = GetTachReadingNvAPI(gpu, fans.id[k]);
+        if (labels) s.fanSpeed[k] = GetTachReadingNvAPI(gpu, fans.id[k]);
     }
 
     s.voltage = readings::CoreVoltageMV(gpu);
     s.power = ClientPowerTopologyGetStatusNvAPI(gpu, 0);
 
-    const int graphicsOffset = OffsetInForce(gpu, 0);
-    const int memoryOffset = OffsetInForce(gpu, 4);
-    s.gpuBase = GetAllClockFrequenciesNvAPI(gpu, 0, 1) + (options.baseMode ? 0 : graphicsOffset);
-    s.gpuBoost = GetAllClockFrequenciesNvAPI(gpu, 0, 2) + (options.boostMode ? 0 : graphicsOffset);
-    s.memBase = GetAllClockFrequenciesNvAPI(gpu, 4, 1) + (options.baseMode ? 0 : memoryOffset);
-    s.memBoost = GetAllClockFrequenciesNvAPI(gpu, 4, 2) + (options.boostMode ? 0 : memoryOffset);
-    s.baseVoltage = GetPstates20VoltageNvAPI(gpu, 0, 0, 1);
+    if (labels) {
+        const int graphicsOffset = OffsetInForce(gpu, 0);
+        const int memoryOffset = OffsetInForce(gpu, 4);
+        s.gpuBase = GetAllClockFrequenciesNvAPI(gpu, 0, 1) + (options.baseMode ? 0 : graphicsOffset);
+        s.gpuBoost = GetAllClockFrequenciesNvAPI(gpu, 0, 2) + (options.boostMode ? 0 : graphicsOffset);
+        s.memBase = GetAllClockFrequenciesNvAPI(gpu, 4, 1) + (options.baseMode ? 0 : memoryOffset);
+        s.memBoost = GetAllClockFrequenciesNvAPI(gpu, 4, 2) + (options.boostMode ? 0 : memoryOffset);
+        s.baseVoltage = GetPstates20VoltageNvAPI(gpu, 0, 0, 1);
+    }
 
     s.gpuUsage = GetUtilizationNvAPI(gpu, 0);
     s.memUsage = GetUtilizationNvAPI(gpu, 4);
-    return s;
 }
 
 } // namespace status

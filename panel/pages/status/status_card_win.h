@@ -21,6 +21,8 @@ struct SampleOptions {
     bool fansSwapped = false; // the fan page shows fan ID 2 first
 };
 // fanCount is read as well (the pager and the fan graphs follow it).
-Sample ReadSample(int gpu, const SampleOptions& options, int* fanCount);
+// Without `labels` only what the graphs plot is read (the page is hidden:
+// nobody sees the labels); the label-only fields keep their values in `s`.
+void ReadSample(int gpu, const SampleOptions& options, bool labels, int* fanCount, Sample& s);
 
 } // namespace status

@@ -127,13 +127,23 @@ void StatusDlg::ShowReadingsLogState()
     InvalidateRect(logButton_.GetSafeHwnd(), nullptr, FALSE);
 }
 
-void StatusDlg::Refresh()
+SampleOptions StatusDlg::Options(bool labels) const
 {
     SampleOptions options;
-    options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
-    options.boostMode = settings::IsBoostModeOn(settings::kCompany, settings::kApp);
+    if (labels) {   // the base and boost flags change only the labels
+        options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
+        options.boostMode = settings::IsBoostModeOn(settings::kCompany, settings::kApp);
+    }
     options.fansSwapped = fanPage_ && fanPage_->FansSwapped();
-    const Sample s = ReadSample(SelectedGpu(), options, &fanCount_);
+    return options;
+}
+
+void StatusDlg::Refresh()
+{
+    const bool labels = IsWindowVisible(hwnd_) != FALSE;
+    Sample s = sample_;
+    ReadSample(SelectedGpu(), Options(labels), labels, &fanCount_, s);
+    if (!labels) labelsStale_ = true;
 
     if (s.gpuClock > 0) graphs_[kGpuClock].AddValue(s.gpuClock);
     if (s.memClock > 0) graphs_[kMemClock].AddValue(s.memClock);
@@ -151,6 +161,30 @@ void StatusDlg::Refresh()
     const Shown now = ShownOf(s);
     if (now == shown_) return;   // a fan speed or base clock alone rewrites nothing
     shown_ = now;
+    RewriteTexts();
+}
+
+bool StatusDlg::OnShowWindow(bool show, int /*status*/)
+{
+    // Read once the page is on the screen, so showing it waits for nothing.
+    if (show && labelsStale_) PostMessageW(hwnd_, kRefreshLabelsMessage, 0, 0);
+    return false;
+}
+
+bool StatusDlg::OnAppMessage(UINT msg, WPARAM, LPARAM, LRESULT* result)
+{
+    if (msg != kRefreshLabelsMessage) return false;
+    if (labelsStale_ && IsWindowVisible(hwnd_)) RefreshLabels();
+    *result = 0;
+    return true;
+}
+
+void StatusDlg::RefreshLabels()
+{
+    if (!timerRunning_) return;   // no GPU: the initial texts stay
+    ReadSample(SelectedGpu(), Options(true), true, &fanCount_, sample_);
+    labelsStale_ = false;
+    shown_ = ShownOf(sample_);
     RewriteTexts();
 }
 

@@ -10,6 +10,7 @@
 #include "histogram_ctrl.h"
 #include "panel_page.h"
 #include "slider_control2.h"
+#include "status_card_win.h"
 #include "status_rules.h"
 #include "transparent_static2.h"
 #include "win_owners.h"
@@ -43,10 +44,17 @@ protected:
     bool OnTimer(UINT_PTR id) override;
     bool OnScroll(int id, int code, bool vertical) override;
     bool OnClicked(int id) override;
+    bool OnShowWindow(bool show, int status) override;
+    bool OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnDestroy() override;
 
 private:
     void Refresh();
+    // The labels' own readings (base and boost clocks, fan speeds, base
+    // voltage) are skipped while the page is hidden and read when it shows.
+    void RefreshLabels();
+    status::SampleOptions Options(bool labels) const;
+    static constexpr UINT kRefreshLabelsMessage = WM_APP + 0x53;
     void ShowPosition(int position);
     void ApplyRanges(const status::Range ranges[status::kGraphCount]);
     int SelectedGpu() const;
@@ -75,4 +83,5 @@ private:
     POINT graphSlots_[status::kSlotCount] = {};
     POINT textSlots_[status::kSlotCount] = {};
     bool timerRunning_ = false;
+    bool labelsStale_ = false;
 };
