@@ -1,6 +1,7 @@
 #include "results_win.h"
 
 #include "bios_texts.h"
+#include "log_files_win.h"
 #include "result_message.h"
 #include "run_folder_win.h"
 
@@ -84,11 +85,19 @@ void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job, bool
     const std::optional<std::string> partNumber = FindPartNumber(image.data(), image.size());
     const std::optional<std::string> chipCode = FindChipCode(log.data(), log.size());
     DeleteFileW(job.logPath);
+    diag::LogLine("apply", "BIOS read: part number %s, flash chip %s%s",
+                  partNumber ? partNumber->c_str() : "not found", chipCode ? chipCode->c_str() : "not found",
+                  rightsRefused ? "; the tool was refused administrator rights" : "");
 
     const std::wstring message = Widen(ResultMessage(partNumber, chipCode, rightsRefused));
     if (MessageBoxW(owner, message.c_str(), caption, MB_ICONINFORMATION | MB_YESNO) == IDYES) {
         const std::wstring target = AskSavePath(owner, Widen(ProposedFileName(partNumber)));
-        if (!target.empty() && CopyFileW(job.imagePath, target.c_str(), FALSE)) {
+        const bool saved = !target.empty() && CopyFileW(job.imagePath, target.c_str(), FALSE);
+        const unsigned long error = saved ? 0 : GetLastError();
+        if (!target.empty())
+            diag::LogLine("apply", saved ? "BIOS image saved as %s" : "BIOS image not saved as %s (error %lu)",
+                          diag::Utf8(target.c_str()).c_str(), error);
+        if (saved) {
             const std::wstring done = L"Saved VGA BIOS to \n \n" + target + L"\n \ndone!\n";
             MessageBoxW(owner, done.c_str(), caption, MB_ICONINFORMATION | MB_OK);
         }

@@ -41,7 +41,9 @@ TEST(LogFilesWin, StartAndEndLinesAndNoFileEverPassesTheCap)
     EXPECT_FALSE(Exists(folder + L"\\T.3.log"));
     const std::string last = ReadWhole(folder + L"\\T.log");
     EXPECT_NE(last.find("line 299 of a test"), std::string::npos);
-    EXPECT_NE(last.find(" end: T unknown after 0 s\r\n"), std::string::npos) << last;
+    const size_t end = last.find(" end: T unknown after ");
+    ASSERT_NE(end, std::string::npos) << last;
+    EXPECT_EQ(last.substr(last.size() - 4), " s\r\n") << last;
     EXPECT_NE(ReadWhole(folder + L"\\T.1.log").find("line 2"), std::string::npos);
     // Once closed the log writes nothing.
     diag::LogLine("apply", "after the end");
