@@ -4,13 +4,7 @@
 # offsets at 0, says so (tray balloon, the overclock page's notice) and
 # offers them again; after a clean end a start applies them as before.
 set -euo pipefail
-. "$SUITE_SOURCE/tests/e2e/lib.sh"
-. "$SUITE_SOURCE/tests/e2e/panel.sh"
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
-
-cleanup() { panel_stop; vdisplay_stop; }
-trap cleanup EXIT
-vdisplay_start
 
 S_GPU=12395 S_MEM=12396 SAVE=12416 NOTICE=12413 APPLY_AGAIN=12414
 OC_PAGE=12322 TRAY_OPEN=12301 QUIT=12299

@@ -5,13 +5,7 @@
 # falls below it, and with a delay falls no sooner than the delay after the
 # rise. The controls are set through the fan page and stored per fan.
 set -euo pipefail
-. "$SUITE_SOURCE/tests/e2e/lib.sh"
-. "$SUITE_SOURCE/tests/e2e/panel.sh"
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
-
-cleanup() { panel_stop; vdisplay_stop; }
-trap cleanup EXIT
-vdisplay_start
 
 FAN_PAGE=12324 USER1=12423 HYST1=12443 DELAY1=12446
 GPU_KEY="$APP_KEY\\10DE27821569F296\\0"
@@ -28,6 +22,10 @@ for point in 0300003000 0500003000 0600006000 0900006000 0950010000; do
   "$WINE64" reg add "$GPU_KEY" /v UserMode1FanCrvPt$i /t REG_SZ /d $point /f >/dev/null
   i=$((i + 1))
 done
+# The full-size window (the other tests show the panel at 1280).
+cp -r "$SUITE_OUT/dist" "$GUARD_WORK/dist"
+sed -i 's/^Shrink=.*/Shrink=1920\r/' "$GUARD_WORK/dist/UI/Mirvale.cfg"
+PANEL_EXE=$GUARD_WORK/dist/Mirvale.exe
 PANEL_KEYS="gpu0.fan1.policy=0 gpu0.fan2.policy=0 gpu0.fan1.min_duty=0 gpu0.fan2.min_duty=0 gpu0.temp=40 gpu0.ambient=40" \
   panel_start default
 vgpu time run >/dev/null
@@ -38,7 +36,7 @@ visible $HYST1 && visible $DELAY1 || fail "no hysteresis and delay on a panel-ru
 slider set $HYST1 10
 [ "$(stored FanHysteresis)" = 10 ] || fail "the hysteresis was not stored: $(stored FanHysteresis)"
 [ "$(stored FanSpinDownDelay)" = 0 ] || fail "the delay is not 0 by default"
-screenshot "$shots/guard_fan_controls.png"
+screenshot "$shots/guard_fan_controls_1920.png"
 
 # The card's own physics moves the temperature while time runs: each step
 # puts it, and the air around the card, where the test wants it.

@@ -1,6 +1,12 @@
-# Sourced by the guard's end-to-end tests after lib.sh and panel.sh: the
-# panel on its own virtual card, restarted on the same card, and waits on
-# the card's keys and the stored settings.
+# Sourced by the guard's end-to-end tests: lib.sh and panel.sh, a virtual
+# display ended with the test (and the panel with it), the panel restarted on
+# the same card, and waits on the card's keys and the stored settings.
+. "$SUITE_SOURCE/tests/e2e/lib.sh"
+. "$SUITE_SOURCE/tests/e2e/panel.sh"
+GUARD_WORK=$(mktemp -d /tmp/guard-e2e.XXXXXX)
+guard_cleanup() { panel_stop; vdisplay_stop; rm -rf "$GUARD_WORK"; }
+trap guard_cleanup EXIT
+vdisplay_start
 APP_KEY='HKCU\Software\Dravenor\Mirvale'
 OCSLIDER=$SUITE_OUT/tools/ocslider.exe
 shots=$SUITE_OUT/screens

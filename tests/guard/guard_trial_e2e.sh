@@ -4,13 +4,7 @@
 # the card and the profile return to the old offsets after 15 s; Keep keeps
 # the new ones.
 set -euo pipefail
-. "$SUITE_SOURCE/tests/e2e/lib.sh"
-. "$SUITE_SOURCE/tests/e2e/panel.sh"
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
-
-cleanup() { panel_stop; vdisplay_stop; }
-trap cleanup EXIT
-vdisplay_start
 
 S_GPU=12395 V_GPU=12401 SAVE=12416 OC_PAGE=12322 SETTING_PAGE=12321 TRY=12510 TRY_LABEL=12511
 GRAPHICS=gpu0.vf.p126.offset_khz
