@@ -11,14 +11,18 @@ set -euo pipefail
 "$WINE64" reg add "$app_key" /v TemperatureUnit /d 1 /f >/dev/null 2>&1
 reference_run
 
-fresh_skin
-rm -f "$ui"/*.png "$ui"/*.jpg
-damaged_run missing_pictures
+if wanted missing_pictures; then
+  fresh_skin
+  rm -f "$ui"/*.png "$ui"/*.jpg
+  damaged_run missing_pictures
+fi
 
-# Half of the background pictures; the state pictures down to their header.
-fresh_skin
-for f in "$ui"/*.png "$ui"/*.jpg; do
-  size=$(stat -c %s "$f")
-  case $f in *_n.png | *TEST_4b.png | *.jpg) truncate -s $((size / 2)) "$f" ;; *) truncate -s 60 "$f" ;; esac
-done
-damaged_run truncated_pictures
+if wanted truncated_pictures; then
+  # Half of the background pictures; the state pictures down to their header.
+  fresh_skin
+  for f in "$ui"/*.png "$ui"/*.jpg; do
+    size=$(stat -c %s "$f")
+    case $f in *_n.png | *TEST_4b.png | *.jpg) truncate -s $((size / 2)) "$f" ;; *) truncate -s 60 "$f" ;; esac
+  done
+  damaged_run truncated_pictures
+fi

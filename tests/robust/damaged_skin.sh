@@ -5,6 +5,7 @@
 #
 #   fresh_skin             the program and the shipped skin into $app ($ui is its UI)
 #   reference_run          the shipped skin: start, quit, keep the settings
+#   wanted NAME            true when DAMAGED_CASE is unset or NAME (one case per test)
 #   damaged_run NAME       start with $ui as it is now, show every page (screenshots
 #                          NAME.png and NAME_status.png), no more windows than
 #                          the reference run, quit, the settings exactly as it left them
@@ -20,6 +21,8 @@ PANEL_EXE=$app/Mirvale.exe
 _damaged_cleanup() { set +e; panel_stop; end_launched; }
 vdisplay_start
 trap _damaged_cleanup EXIT
+
+wanted() { [ -z "${DAMAGED_CASE:-}" ] || [ "$DAMAGED_CASE" = "$1" ]; }
 
 fresh_skin()
 {
