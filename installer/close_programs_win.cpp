@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -113,10 +114,7 @@ bool HasEnded(const Running& one)
 void AskToClose(const Running& one, std::vector<HWND>& asked)
 {
     for (HWND window : WindowsToClose(one.processId, *one.program)) {
-        bool before = false;
-        for (HWND old : asked)
-            before = before || old == window;
-        if (before)
+        if (std::find(asked.begin(), asked.end(), window) != asked.end())
             continue;
         asked.push_back(window);
         PostMessageW(window, WM_CLOSE, 0, 0);
