@@ -15,6 +15,10 @@
 # memory: see below), any box left open, whether every stored setting is as
 # it was at the first checkpoint and whether the overclock page and the card
 # hold what profile 1 stores. Exit code 1 when something grew or changed.
+# Some pages keep a dozen drawing buffers for a while after they were shown,
+# so the GDI counts at a checkpoint vary within a bounded range: a run of a
+# few minutes (SOAK_MINUTES=2, to check the harness) has too few checkpoints
+# for the flatness verdict; the full run has about thirty.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export SUITE_SOURCE=${SUITE_SOURCE:-$(cd "$here/../.." && pwd)}
