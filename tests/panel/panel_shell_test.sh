@@ -104,9 +104,14 @@ check "tray click shows the window" "$(main_visible)" yes
 tray_click 3
 sleep 1
 screenshot "$shots/tray_menu.png"
-# The menu opens at the pointer: Open, a separator, then Quit further down.
+# The menu opens at the pointer; Quit is its last item, just above its
+# bottom edge, whatever items stand above it.
 eval "$(xdotool getmouselocation --shell)"
-xdotool mousemove $((X + 20)) $((Y + 36))
+xdotool mousemove $((X + 20)) $((Y + 10))
+sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+xdotool mousemove $((X + 20)) $((Y + HEIGHT - 10))
 sleep 0.5
 xdotool click 1
 pid=$PANEL_PID
