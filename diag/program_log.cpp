@@ -31,9 +31,11 @@ void Logger::Close()
     const uint64_t now = clock_->MonotonicMs();
     for (size_t i = 0; i < count; ++i) {
         char text[kTextLength];
-        std::snprintf(text, sizeof text, "%s: %lu more times in the last %llu s", pending[i].key,
-                      static_cast<unsigned long>(pending[i].repeats),
-                      static_cast<unsigned long long>((now - pending[i].firstRepeatMs) / 1000));
+        // A long key is cut to the line's length, as every logged text is.
+        if (std::snprintf(text, sizeof text, "%s: %lu more times in the last %llu s", pending[i].key,
+                          static_cast<unsigned long>(pending[i].repeats),
+                          static_cast<unsigned long long>((now - pending[i].firstRepeatMs) / 1000)) < 0)
+            continue;
         WriteLocked("repeated", text);
     }
     files_.reset();
