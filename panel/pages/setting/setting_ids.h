@@ -31,10 +31,12 @@ constexpr int kApply = 12387;
 constexpr int kTopZonePicture = 12388;
 constexpr int kSizeLabel = 12389, kSizeValue = 12390, kSizeSlider = 12391;
 constexpr int kFontLabel = 12392, kFontValue = 12393, kFontSlider = 12394;
+// Options added later, 12650 on: identifiers no other page uses, so the test
+// channel finds each control by its identifier alone.
 // Profile hot keys Ctrl+Alt+1..6 ("ProfileHotkeys").
-constexpr int kCheckProfileHotkeys = 12396, kLabelProfileHotkeys = 12397;
+constexpr int kCheckProfileHotkeys = 12650, kLabelProfileHotkeys = 12651;
 // Try before keep: after a Save on the overclock page, its settings stay
 // only with a yes ("TryOverclock").
-constexpr int kCheckTryOverclock = 12510, kLabelTryOverclock = 12511;
+constexpr int kCheckTryOverclock = 12652, kLabelTryOverclock = 12653;
 
 } // namespace setting
