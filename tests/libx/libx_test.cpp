@@ -186,8 +186,9 @@ TEST(LibxBroken, EveryCutNearTheEnd)
             Bytes out;
             const bool decoded = libx::DecodeBuffer(stream.data(), cut, out);
             EXPECT_EQ(decoded, cut >= whole) << "input " << size << ", cut at " << cut;
-            if (decoded)
+            if (decoded) {
                 EXPECT_EQ(out, in) << "input " << size << ", cut at " << cut;
+            }
         }
     }
 }
