@@ -142,7 +142,9 @@ TEST(ProfileRequest, ChecksEveryFieldBeforeUse)
         c.change(request);
         Request out{};
         EXPECT_EQ(CheckRequest(kCopyDataTag, &request, sizeof request, 2, &out), c.answer) << c.what;
-        if (c.answer == kAccepted) EXPECT_EQ(std::memcmp(&out, &request, sizeof out), 0) << c.what;
+        if (c.answer == kAccepted) {
+            EXPECT_EQ(std::memcmp(&out, &request, sizeof out), 0) << c.what;
+        }
     }
 }
 
