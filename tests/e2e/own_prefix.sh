@@ -16,7 +16,13 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e-prefix.XXXXXX")
 prefix=$dir/prefix
 mkdir "$prefix"
 system=drive_c/windows/system32
-tar -C "$template" --exclude="./$system" -cf - . | tar -C "$prefix" -xf - || exit 1
+# Tests that share the build's prefix keep writing its temporary folders: no
+# copy of those (an empty one each), and a file changing as it is read is no
+# failure (tar's status 1).
+tar -C "$template" --exclude="./$system" --exclude='./drive_c/users/*/Temp/*' \
+    --warning=no-file-changed --warning=no-file-removed -cf - . | tar -C "$prefix" -xf -
+statuses=("${PIPESTATUS[@]}")
+[ "${statuses[0]}" -le 1 ] && [ "${statuses[1]}" = 0 ] || { echo "own_prefix: copy failed" >&2; exit 1; }
 cp -al "$template/$system" "$prefix/$system" || exit 1
 for writable in scenarios tasks; do
   if [ -d "$prefix/$system/$writable" ]; then
