@@ -103,7 +103,9 @@ endfunction()
 # its own (tests/e2e/own_prefix.sh). A Wine program, its server and its X
 # server keep about two processors busy, so CTest counts each test as two.
 # SERIAL for tests whose real input (drags, hover timing) suffers when the
-# machine is busy: they count as four, so fewer others run beside them.
+# machine is busy: they count as three, so fewer others run beside them.
+# End-to-end tests are the long ones: a cost makes CTest start them first, and
+# the short unit tests fill the gaps (else they start last, one after another).
 function(suite_e2e name script)
   cmake_parse_arguments(E "SERIAL" "" "ENV" ${ARGN})
   if(NOT WIN32)
@@ -111,10 +113,12 @@ function(suite_e2e name script)
   endif()
   add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/own_prefix.sh ${script})
   set(processors 2)
+  set(cost 100)
   if(E_SERIAL)
-    set(processors 4)
+    set(processors 3)
+    set(cost 300)
   endif()
-  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 PROCESSORS ${processors}
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300 PROCESSORS ${processors} COST ${cost}
     ENVIRONMENT "SUITE_OUT=${SUITE_OUT};SUITE_SOURCE=${CMAKE_SOURCE_DIR};SUITE_WINE_RUN=${CMAKE_BINARY_DIR}/wine-run;WINEPREFIX=${SUITE_WINEPREFIX};${E_ENV}")
 endfunction()
 

@@ -17,10 +17,11 @@ wait_window "$caption" 30 >/dev/null || fail "no warning box"
 
 # Close every box as it comes, noting what the program had reached when a
 # box was up. Boxes are told apart by that progress, not by their window ids,
-# which X may hand out again. Return goes to the focused window, so it is sent
-# again only when the box is still there well after the last press (a key
-# sent while Wine still maps the box can be lost; one sent early could close
-# the next box unseen).
+# which X may hand out again. Return is a real key press on the activated box
+# (one sent to a window stays half pressed for Wine and closes the next box at
+# once), sent again only when the box is still there well after the last
+# press (a key sent while Wine still maps the box can be lost; one sent early
+# could close the next box unseen).
 phases=" "
 pressed=-100
 for i in $(seq 300); do
@@ -41,7 +42,8 @@ for i in $(seq 300); do
        esac ;;
   esac
   if [ $((SECONDS - pressed)) -ge 5 ]; then
-    xdotool key --window "$id" Return 2>/dev/null || true
+    timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
     pressed=$SECONDS
   fi
   for j in $(seq 20); do [ "$(visible)" = "$id" ] || break; sleep 0.1; done
