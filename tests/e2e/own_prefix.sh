@@ -5,31 +5,40 @@
 # registry or the process list, and can run side by side.
 #
 # The copy is cheap: the system directory (nine tenths of the prefix, files
-# nothing writes into) is hard-linked; everything else is copied, and so are
-# the parts of the system directory that programs or tests write (the virtual
-# card's scenarios, the Task Scheduler's tasks).
+# nothing writes into) is hard-linked from the build's prefix; everything else
+# comes from the prefix as it was created (its .pristine.tar, made by
+# tools/wine/prefix.sh), so no registry value, task or file that other tests
+# left behind meets this one. The virtual card's scenarios and its machine,
+# installed after the creation, are copied as they are now.
 set -uo pipefail
 template=${WINEPREFIX:?}
-[ -d "$template/drive_c/windows/system32" ] || { echo "own_prefix: no prefix at $template" >&2; exit 1; }
+system=drive_c/windows/system32
+[ -d "$template/$system" ] || { echo "own_prefix: no prefix at $template" >&2; exit 1; }
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e-prefix.XXXXXX")
 prefix=$dir/prefix
-mkdir "$prefix"
-system=drive_c/windows/system32
-# Tests that share the build's prefix keep writing its temporary folders: no
-# copy of those (an empty one each), and a file changing as it is read is no
-# failure (tar's status 1).
-tar -C "$template" --exclude="./$system" --exclude='./drive_c/users/*/Temp/*' \
-    --warning=no-file-changed --warning=no-file-removed -cf - . | tar -C "$prefix" -xf -
-statuses=("${PIPESTATUS[@]}")
-[ "${statuses[0]}" -le 1 ] && [ "${statuses[1]}" = 0 ] || { echo "own_prefix: copy failed" >&2; exit 1; }
+mkdir -p "$prefix/drive_c/windows"
 cp -al "$template/$system" "$prefix/$system" || exit 1
-for writable in scenarios tasks; do
-  if [ -d "$prefix/$system/$writable" ]; then
-    rm -rf "${prefix:?}/$system/$writable"
-    cp -a "$template/$system/$writable" "$prefix/$system/$writable"
-  fi
-done
+rm -rf "${prefix:?}/$system/tasks" "${prefix:?}/$system/scenarios"
+if [ -f "$template.pristine.tar" ]; then
+  tar -C "$prefix" -xf "$template.pristine.tar" || { echo "own_prefix: copy failed" >&2; exit 1; }
+else
+  # A prefix made before snapshots were kept: its present state, but for the
+  # temporary folders that tests write meanwhile (a file changing as it is
+  # read is no failure: tar's status 1).
+  tar -C "$template" --exclude="./$system" --exclude='./drive_c/users/*/Temp/*' \
+      --warning=no-file-changed --warning=no-file-removed -cf - . | tar -C "$prefix" -xf -
+  statuses=("${PIPESTATUS[@]}")
+  [ "${statuses[0]}" -le 1 ] && [ "${statuses[1]}" = 0 ] || { echo "own_prefix: copy failed" >&2; exit 1; }
+fi
+if [ -d "$template/$system/scenarios" ]; then
+  cp -a "$template/$system/scenarios" "$prefix/$system/scenarios"
+fi
+machine=drive_c/ProgramData/VirtualGpu
+if [ -d "$template/$machine" ]; then
+  rm -rf "${prefix:?}/$machine"
+  cp -a "$template/$machine" "$prefix/$machine"
+fi
 
 . "$(dirname "$0")/../../tools/wine/env.sh"
 export WINEPREFIX=$prefix

@@ -27,6 +27,14 @@ if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
   "$WINESERVER" -w 2>/dev/null || true
 
   [ -d "$WINEPREFIX/drive_c/windows/system32" ] || { echo "wine: prefix creation failed" >&2; exit 1; }
+  # The prefix as created, before any test writes its registry or folders:
+  # end-to-end tests start from it (tests/e2e/own_prefix.sh). The system
+  # directory stays out but for the Task Scheduler's tasks.
+  rm -f "$WINEPREFIX.pristine.tar"
+  tar -C "$WINEPREFIX" --exclude=./drive_c/windows/system32 -cf "$WINEPREFIX.pristine.tar" .
+  if [ -d "$WINEPREFIX/drive_c/windows/system32/tasks" ]; then
+    tar -C "$WINEPREFIX" -rf "$WINEPREFIX.pristine.tar" ./drive_c/windows/system32/tasks
+  fi
   touch "$WINEPREFIX/.suite-ready"
 fi
 
