@@ -57,11 +57,14 @@ function(suite_tool target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_OUT}/tools)
 endfunction()
 
-# suite_gtest(NAME SOURCES ... [LIBS ...] [PORTABLE] [ENV VAR=VALUE ...] [SERIAL])
+# suite_gtest(NAME SOURCES ... [LIBS ...] [PORTABLE] [ENV VAR=VALUE ...] [SERIAL]
+#             [LOCK NAME])
 # A GoogleTest executable. Under the Windows build it runs through Wine; with
-# PORTABLE it is also built and run natively under the sanitizers.
+# PORTABLE it is also built and run natively under the sanitizers. LOCK: its
+# tests never run at the same time as each other or as other tests holding
+# that lock (things the whole display shares, such as hot keys).
 function(suite_gtest name)
-  cmake_parse_arguments(T "PORTABLE;SERIAL" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PORTABLE;SERIAL" "LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT WIN32 AND NOT T_PORTABLE)
     return()
   endif()
@@ -73,6 +76,9 @@ function(suite_gtest name)
   set(props ENVIRONMENT "SUITE_OUT=${SUITE_OUT};${T_ENV}")
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
