@@ -82,6 +82,15 @@ panel_wait_idle()
   return 1
 }
 
+# wait_until SECONDS COMMAND...: true as soon as COMMAND succeeds (tried
+# every tenth of a second), false after SECONDS.
+wait_until()
+{
+  local seconds=$1 i; shift
+  for i in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
 panel_wait_page()
 {
   local page=$1 seconds=${2:-10} i

@@ -17,11 +17,6 @@ PANELMSG=$SUITE_OUT/tools/panelmsg.exe
 TEMP_GADGET=12338
 
 fail() { echo "FAIL: $*"; exit 1; }
-wait_until() {   # wait_until SECONDS COMMAND...
-  local seconds=$1 i; shift
-  for i in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 gadget_reads() { [ "$(panel_text $TEMP_GADGET)" = "GPU TEMP: $1 'C" ]; }
 slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
 panelmsg() { "$WINE64" "$PANELMSG" "$@" 2>/dev/null | tr -d '\r'; }

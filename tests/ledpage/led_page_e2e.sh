@@ -143,10 +143,11 @@ press $SWATCH_STILL; sleep 0.3
 visible $S_LOGO || fail "the LOGO slider is not shown on RGBW zones"
 vgpu mark >/dev/null
 click_wheel_red
-vgpu log calls | grep -q 'zone0=type3/mode0/FF 00 00 ' || fail "zone record: $(vgpu log calls)"
+logged() { vgpu log calls | grep -q "$1"; }
+wait_until 10 logged 'zone0=type3/mode0/FF 00 00 ' || fail "zone record: $(vgpu log calls)"
 vgpu mark >/dev/null
-slider set $S_LOGO 40; sleep 0.5
-vgpu log calls | grep -q 'zone1=type4/mode0/28' || fail "logo zone: $(vgpu log calls)"
+slider set $S_LOGO 40
+wait_until 10 logged 'zone1=type4/mode0/28' || fail "logo zone: $(vgpu log calls)"
 screenshot "$shots/ledpage_zones.png"
 
 # ---- the other kinds, for the eye: engine 1802, single colour, none --------
