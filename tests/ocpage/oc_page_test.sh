@@ -92,10 +92,17 @@ fresh_start() {   # fresh_start SCENARIO: no stored settings, panel on the overc
   "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
   [ -n "${TEMPERATURE_UNIT:-}" ] && "$WINE64" reg add "$APP_KEY" /v TemperatureUnit /t REG_SZ /d "$TEMPERATURE_UNIT" /f >/dev/null
   panel_start "$1"
-  panel_wait_page 12322 20
+  # On the debug card the start's refused apply may hold the start behind
+  # its warning: answer it while waiting for the page.
+  local i
+  for i in $(seq 300); do
+    [ "$(panel_page)" = 12322 ] && break
+    close_debug_box >/dev/null || sleep 0.1
+  done
+  panel_wait_page 12322 5
   settle
   # The start applies the active profile: wait until the card's log is quiet.
-  local before after=-1 i
+  local before after=-1
   # (On the debug card the start's own apply is refused: its warning is answered.)
   for i in $(seq 30); do
     close_debug_box >/dev/null || true
