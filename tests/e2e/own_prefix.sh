@@ -51,8 +51,5 @@ cleanup()
 trap cleanup EXIT
 # Ended from outside (CTest's time-out): the Wine server and the copy go too.
 trap 'exit 143' TERM INT
-# A server that stays between programs: without it every program of the
-# test would start a server and the prefix's services afresh.
-"$WINESERVER" -p 2>/dev/null || true
 
 bash "$@"

@@ -8,6 +8,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export VGPU_STATE="Z:${tmp//\//\\}\\machine.state"
 ctl() { "$SUITE_WINE_RUN" "$SUITE_OUT/sim/vgpuctl.exe" "$@"; }
+# Forty short programs: a server that stays between them spares each one
+# starting a server and the prefix's services afresh.
+/usr/lib/wine/wineserver64 -p 2>/dev/null || /usr/lib/wine/wineserver -p 2>/dev/null || true
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
 
