@@ -323,6 +323,9 @@ section_multi() {
   settle
   command 12640            # the second GPU
   panel_wait_text $V_GPU '^\+0$'
+  # The switch applies the second GPU's profile; its wait box holds the
+  # sliders until the card has taken it.
+  settle
   slider set $S_GPU 200
   vgpu mark >/dev/null
   press $SAVE
