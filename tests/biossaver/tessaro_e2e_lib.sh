@@ -63,33 +63,13 @@ wait_texts()
   return 1
 }
 
-# Real input (XTEST) to the window once it has the focus. The window is
-# looked up again on every attempt: Wine may replace its X window while it
-# is being shown.
-press()
-{
-  focus "$1" || return 1
-  xdotool key "$2"
-}
-
-focus()
-{
-  local id i
-  for i in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  echo "focus: cannot activate '$1'" >&2
-  return 1
-}
+# Real input (XTEST) to the window titled $1 once it has the focus.
+press() { key_to_window "$@"; }
 
 # Types text into the focused control of the window titled $1.
 type_into()
 {
-  focus "$1" || return 1
+  focus_window "$1" || return 1
   xdotool type --delay 20 "$2"
 }
 

@@ -74,6 +74,54 @@ wait_window()
   return 1
 }
 
+# focus_window TITLE: activates the visible window titled TITLE (a pattern).
+# The window is looked up again on every attempt: Wine may replace its X
+# window while it is being shown.
+focus_window()
+{
+  local id i
+  for i in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "focus_window: cannot activate '$1'" >&2
+  return 1
+}
+
+# key_to_window TITLE KEY: real input (XTEST) once the window has the focus.
+key_to_window()
+{
+  focus_window "$1" || return 1
+  xdotool key "$2"
+}
+
+# dismiss_window TITLE KEY [SECONDS]: the key until the window is gone; a key
+# that reached a window still being set up is sent again after 5 s. Gone
+# means unseen for half a second: Wine may replace a window's X window while
+# showing it.
+dismiss_window()
+{
+  local title=$1 key=$2 seconds=${3:-20} start=$SECONDS sent=-10 unseen=0
+  while [ $((SECONDS - start)) -lt "$seconds" ]; do
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+      unseen=0
+      if [ $((SECONDS - sent)) -ge 5 ]; then
+        key_to_window "$title" "$key" 2>/dev/null || true
+        sent=$SECONDS
+      fi
+    else
+      unseen=$((unseen + 1))
+      [ $unseen -ge 5 ] && return 0
+    fi
+    sleep 0.1
+  done
+  echo "dismiss_window: '$title' still shows after ${seconds}s" >&2
+  return 1
+}
+
 screenshot()
 {
   mkdir -p "$(dirname "$1")"

@@ -28,7 +28,7 @@ press $OC_PAGE
 panel_wait_page $OC_PAGE 20
 slider set $S_GPU 100
 press $SAVE
-box=$(wait_window "$BOX" 20) || fail "no trial box after Save"
+wait_window "$BOX" 20 >/dev/null || fail "no trial box after Save"
 wait_key $GRAPHICS 100000
 sleep 1
 screenshot "$shots/guard_trial_box.png"
@@ -43,15 +43,9 @@ panel_wait_text $V_GPU '^\+0$' 10
 # Keep: the new offset stays past the countdown.
 slider set $S_GPU 120
 press $SAVE
-box=$(wait_window "$BOX" 20) || fail "no trial box after the second Save"
+wait_window "$BOX" 20 >/dev/null || fail "no trial box after the second Save"
 wait_key $GRAPHICS 120000
-xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-xdotool key --window "$box" Return
-for i in $(seq 50); do
-  xdotool search --onlyvisible --name "^$BOX\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
-! xdotool search --onlyvisible --name "^$BOX\$" >/dev/null 2>&1 || fail "Keep did not close the box"
+dismiss_window "$BOX" Return 15 || fail "Keep did not close the box"
 for i in $(seq 18); do
   [ "$(vgpu get $GRAPHICS)" = 120000 ] || fail "a kept offset returned to $(vgpu get $GRAPHICS)"
   sleep 1

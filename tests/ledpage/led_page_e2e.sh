@@ -40,12 +40,14 @@ writes() {
   vgpu log i2c | awk '/ write / { a = $3; sub("addr=0x", "", a); r = $5; sub("reg=", "", r);
     d = $0; sub(/.*data=/, "", d); sub(/ status=.*/, "", d); print "W " a " " r ": " d }'
 }
+last_writes() {   # last_writes N WANT: the last N writes (keep-alives aside) are WANT
+  [ "$(writes | grep -v ' EF: ' | tail -n "$1")" = "$2" ]
+}
 expect_writes() {   # expect_writes WHAT LINE...: these lines end the writes since the mark
   local what=$1; shift
-  local want got n=$#
+  local want n=$#
   want=$(printf '%s\n' "$@")
-  got=$(writes | grep -v ' EF: ' | tail -n "$n")
-  [ "$got" = "$want" ] || fail "$what: writes were
+  wait_until 5 last_writes "$n" "$want" || fail "$what: writes were
 $(writes)
 expected to end with
 $want"
@@ -63,6 +65,7 @@ open_page() {   # open_page SCENARIO
 # A real click at the wheel's rightmost pixel: pure red at the L value.
 click_wheel_red() {
   local l t r b
+  wait_until 10 visible $WHEEL || fail "the colour editor is not open"
   read -r l t r b <<<"$(ledctl rect $WHEEL)"
   local size=$((r - l)) c
   c=$(( (size - 1) / 2 ))

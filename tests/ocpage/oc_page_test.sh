@@ -337,9 +337,8 @@ section_multi() {
   screenshot "$shots/ocpage_multi_1280.png"
   # Restore All resets the selected GPU only.
   press 12317
-  id=$(wait_window 'Restore All - Kestrovan' 10)
-  xdotool key --window "$id" Return
-  sleep 1
+  wait_window 'Restore All - Kestrovan' 10 >/dev/null || fail "no Restore All box"
+  dismiss_window 'Restore All - Kestrovan' Return 15 || fail "the Restore All box stays"
   settle
   panel_wait_text $V_GPU '^\+0$'
   [ "$(vgpu get gpu0.vf.p126.offset_khz)" = 0 ] || fail "Restore All left the first GPU's offset"

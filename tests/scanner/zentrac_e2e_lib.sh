@@ -67,22 +67,8 @@ wait_texts()
 
 progress() { texts "$SCANNING" | sed -n 's/^msctls_progress32|//p'; }
 
-# Real input once the window has the focus; it is looked up again on every
-# attempt (Wine may replace its X window while showing it).
-press()
-{
-  local id i
-  for i in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
-      xdotool key "$2"
-      return 0
-    fi
-    sleep 0.2
-  done
-  echo "press: cannot activate '$1'" >&2
-  return 1
-}
+# Real input (XTEST) to the window titled $1 once it has the focus.
+press() { key_to_window "$@"; }
 
 wait_exit()
 {

@@ -84,30 +84,13 @@ wait_box()
 # True when a window titled exactly $1 is on the screen.
 visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]; }
 
-focus()
-{
-  local id i
-  for i in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  echo "focus: cannot activate '$1'" >&2
-  return 1
-}
-
-answer()
-{
-  focus "$1" || return 1
-  xdotool key "$2"
-}
+# Real input (XTEST) to the window titled $1 once it has the focus.
+answer() { key_to_window "$@"; }
 
 click()
 {
   local point
-  focus "$DIALOG" || return 1
+  focus_window "$DIALOG" || return 1
   point=$(probe centre "$DIALOG" "$1")
   [ -n "$point" ] || { echo "click: no control $1" >&2; return 1; }
   # shellcheck disable=SC2086
