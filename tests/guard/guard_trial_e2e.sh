@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
 
-S_GPU=12395 V_GPU=12401 SAVE=12416 OC_PAGE=12322 SETTING_PAGE=12321 TRY=12652 TRY_LABEL=12653
+S_GPU=12395 V_GPU=12401 SAVE=12416 OC_PAGE=12322 SETTING_PAGE=12321 TRY=12802 TRY_LABEL=12803
 GRAPHICS=gpu0.vf.p126.offset_khz
 BOX='Keep these settings\?'   # the box's title as a pattern
 

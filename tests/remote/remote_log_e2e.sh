@@ -51,7 +51,7 @@ echo "readings log: $rows rows, stopped"
 # ---- the profile hot keys ----------------------------------------------------
 panel_press 12321 >/dev/null
 panel_wait_page 12321 || fail "settings page not shown"
-read -r l t r b <<<"$(panel_rect 12650)"
+read -r l t r b <<<"$(panel_rect 12800)"
 [ -n "$b" ] || fail "no hot-key check box"
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 for i in $(seq 50); do [ "$(reg_get "$APP_KEY" ProfileHotkeys)" = 1 ] && break; sleep 0.1; done

@@ -31,12 +31,13 @@ constexpr int kApply = 12387;
 constexpr int kTopZonePicture = 12388;
 constexpr int kSizeLabel = 12389, kSizeValue = 12390, kSizeSlider = 12391;
 constexpr int kFontLabel = 12392, kFontValue = 12393, kFontSlider = 12394;
-// Options added later, 12650 on: identifiers no other page uses, so the test
+// Options added later, 12800 on: identifiers no other page or menu uses (the
+// GPU menu takes 12639..12737, the readings menu 12738 on), so the test
 // channel finds each control by its identifier alone.
 // Profile hot keys Ctrl+Alt+1..6 ("ProfileHotkeys").
-constexpr int kCheckProfileHotkeys = 12650, kLabelProfileHotkeys = 12651;
+constexpr int kCheckProfileHotkeys = 12800, kLabelProfileHotkeys = 12801;
 // Try before keep: after a Save on the overclock page, its settings stay
 // only with a yes ("TryOverclock").
-constexpr int kCheckTryOverclock = 12652, kLabelTryOverclock = 12653;
+constexpr int kCheckTryOverclock = 12802, kLabelTryOverclock = 12803;
 
 } // namespace setting
