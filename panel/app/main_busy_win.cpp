@@ -69,6 +69,7 @@ void CMainDlg::EndBusyPeriod(bool saveProfile)
     }
     for (PanelPage* page : {pages_.setting, pages_.status, pages_.info})
         if (page && page->IsWindow() && page->IsVisible()) BringWindowToTop(page->GetSafeHwnd());
+    KeepWarningAbovePages();
     if (visible) {
         for (CButtonCtrl& button : profileButtons_) button.Enable(true);
         profile6_.Enable(true);

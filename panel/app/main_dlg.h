@@ -135,6 +135,9 @@ private:
     void CreateControls();
     void CreatePages();
     void MovePages();
+    // The health watch's open box stays above the panel's own pages, which
+    // come forward on a page change and after each apply.
+    void KeepWarningAbovePages();
     PanelPage* PageOfButton(int buttonId) const;
     CButtonCtrl* PageButton(int buttonId);
     void ShowGpuName();

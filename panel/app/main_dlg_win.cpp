@@ -320,7 +320,10 @@ void CMainDlg::ShowPage(int id)
             }
         }
         if (!anyChecked && startState_ == -1) id = kInfoPage;
-        if (id == 0) return;
+        if (id == 0) {
+            KeepWarningAbovePages();
+            return;
+        }
     }
     for (int i = 0; i < kPageButtonCount; ++i) {
         PanelPage* page = pageList_[i];
@@ -334,6 +337,13 @@ void CMainDlg::ShowPage(int id)
             ShowWindow(page->GetSafeHwnd(), SW_HIDE);
         }
     }
+    KeepWarningAbovePages();
+}
+
+void CMainDlg::KeepWarningAbovePages()
+{
+    if (warningBox_.IsWindow() && warningBox_.IsVisible())
+        SetWindowPos(warningBox_.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CMainDlg::HideToTray()

@@ -50,6 +50,8 @@ box_visible() { "$WINE64" "$DIALOG_TEXT" Warning 1003 >/dev/null 2>&1; }
 # Wine's foreground window (the window manager may keep its own focus
 # elsewhere: a box coming forward without user input is not given the X focus).
 active_name() { "$WINE64" "$DIALOG_TEXT" --foreground 2>/dev/null | tr -d '\r'; }
+# The window seen at the centre of the warning box.
+box_over() { "$WINE64" "$DIALOG_TEXT" --over Warning 2>/dev/null | tr -d '\r'; }
 # wait_for SECONDS COMMAND...: until the command succeeds
 wait_for() {
   local seconds=$1 i; shift
@@ -133,6 +135,13 @@ sleep 31
 box_says "$hot_text" && ok "the open box keeps its text" || fail "box now '$(box_text)'"
 [ "$(active_name)" = Kestrovan ] && ok "the open box stayed behind the panel" ||
   fail "the box took the foreground again ('$(active_name)')"
+
+# The panel's own pages do not cover it: a page shown comes up beneath it.
+press 12324; panel_wait_page 12324 || true   # the fan page
+sleep 0.5
+[ "$(box_over)" = Warning ] && ok "the open box stays above a page shown" ||
+  fail "the box is covered by '$(box_over)'"
+press 12322; panel_wait_page 12322 || true
 
 # A different warning (fans stopped on the hot card, the hot warning muted)
 # changes the text and comes forward.
