@@ -12,12 +12,6 @@ namespace {
 const wchar_t kBuiltInBackground[] = L"topzone_bg01.png";
 const COLORREF kWhite = RGB(255, 255, 255);
 
-RECT ScaledRect(const RECT& r, double s)
-{
-    return RECT{skin::ScaleCoord(r.left, s), skin::ScaleCoord(r.top, s),
-                skin::ScaleCoord(r.right, s), skin::ScaleCoord(r.bottom, s)};
-}
-
 // A layout picture name, or the built-in one when the key is missing or empty.
 std::wstring PicturePath(const std::wstring& folder, const wchar_t* section, const wchar_t* key,
                          const wchar_t* builtIn, const wchar_t* layoutFile)
@@ -154,50 +148,14 @@ const std::wstring& CGadget::ReadingName(int index) const
     return names_[gadget::IsValidReading(index) ? index : 0];
 }
 
-void CGadget::DrawTile(HDC dc) const
+void CGadget::DrawOnPicture(HDC tile) const
 {
-    if (!picture_) return;
-    const int w = client_.right, h = client_.bottom;
-    skin::BitmapDc tile;
-    if (!tile.Create(dc, w, h)) return;
-    BitBlt(tile.Get(), 0, 0, w, h, picture_.Get(), 0, 0, SRCCOPY);
-
     wchar_t text[16];
     swprintf(text, 16, L"%d", gadget::DisplayedValue(reading_, value_, fahrenheit_));
-    SetBkMode(tile.Get(), TRANSPARENT);
-    SetTextColor(tile.Get(), kWhite);
-    {
-        skin::Selection font(tile.Get(), valueFont_.Get());
-        RECT box = valueRect_;
-        DrawTextW(tile.Get(), text, -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
-    }
-    TransparentBlt(dc, 0, 0, w, h, tile.Get(), 0, 0, w, h, skin::kKeyColour);
-}
-
-bool CGadget::OnPaint()
-{
-    skin::PaintScope paint(hwnd_);
-    const int w = client_.right, h = client_.bottom;
-    if (w <= 0 || h <= 0) return true;
-    // Composed off screen over what lies behind the tile, then copied at once.
-    skin::BitmapDc frame;
-    if (!frame.Create(paint.Dc(), w, h)) return true;
-    skin::CopyParentBackground(hwnd_, frame.Get());
-    DrawTile(frame.Get());
-    BitBlt(paint.Dc(), 0, 0, w, h, frame.Get(), 0, 0, SRCCOPY);
-    return true;
-}
-
-bool CGadget::OnEraseBackground(HDC, bool* erased)
-{
-    *erased = true;   // the paint covers every pixel
-    return true;
-}
-
-bool CGadget::OnPrintClient(HDC dc)
-{
-    DrawTile(dc);
-    return true;
+    SetTextColor(tile, kWhite);
+    skin::Selection font(tile, valueFont_.Get());
+    RECT box = valueRect_;
+    DrawTextW(tile, text, -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
 int CGadget::ChooseReading()
@@ -239,9 +197,4 @@ bool CGadget::OnRButtonUp(POINT, UINT)
 {
     ChooseReading();
     return true;
-}
-
-void CGadget::OnDestroy()
-{
-    picture_.Reset();
 }

@@ -10,12 +10,11 @@
 #pragma once
 
 #include "gadget_readings.h"
-#include "win_owners.h"
-#include "wnd.h"
+#include "picture_tile.h"
 
 #include <string>
 
-class CGadget : public skin::CustomWnd {
+class CGadget : public skin::PictureTile {
 public:
     // WM_COMMAND notification code the parent receives (control ID in the
     // low word of wParam) after every reading menu, chosen or not:
@@ -56,21 +55,15 @@ public:
     const std::wstring& ReadingName(int index) const;
 
 protected:
-    bool OnPaint() override;
-    bool OnEraseBackground(HDC dc, bool* erased) override;
-    bool OnPrintClient(HDC dc) override;
+    void DrawOnPicture(HDC tile) const override;   // the value
     bool OnLButtonDblClk(POINT pt, UINT keys) override;
     bool OnRButtonUp(POINT pt, UINT keys) override;
-    void OnDestroy() override;
 
 private:
-    void DrawTile(HDC dc) const;   // picture and value, key colour transparent
     void UpdateText() const;
 
     double scale_ = 1.0;
-    RECT client_{};
     skin::Font valueFont_, unitFont_, labelFont_;
-    skin::BitmapDc picture_;
     std::wstring backgroundPath_;
     std::wstring names_[gadget::kReadingCount];
     std::wstring iconPaths_[gadget::kReadingCount];

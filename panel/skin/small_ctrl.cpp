@@ -12,12 +12,6 @@ namespace {
 
 const wchar_t kBuiltInBackground[] = L"led-temperature_bg.png";
 
-RECT ScaledRect(const RECT& r, double s)
-{
-    return RECT{skin::ScaleCoord(r.left, s), skin::ScaleCoord(r.top, s),
-                skin::ScaleCoord(r.right, s), skin::ScaleCoord(r.bottom, s)};
-}
-
 COLORREF ToColorref(uint32_t colour)
 {
     // The colour word has red in its low byte, like a GDI colour.
@@ -126,48 +120,15 @@ void CSmallCtrl::SetColour(uint32_t colour)
     RebuildPicture();
 }
 
-void CSmallCtrl::DrawTile(HDC dc) const
+void CSmallCtrl::DrawOnPicture(HDC tile) const
 {
-    if (!picture_) return;
-    const int w = client_.right, h = client_.bottom;
-    skin::BitmapDc tile;
-    if (!tile.Create(dc, w, h)) return;
-    BitBlt(tile.Get(), 0, 0, w, h, picture_.Get(), 0, 0, SRCCOPY);
-    if (mode_ == kNumber) {
-        wchar_t text[16];
-        swprintf(text, 16, L"%4d", value_);
-        SetBkMode(tile.Get(), TRANSPARENT);
-        SetTextColor(tile.Get(), textColour_);
-        skin::Selection font(tile.Get(), valueFont_.Get());
-        RECT box = valueRect_;
-        DrawTextW(tile.Get(), text, -1, &box, DT_RIGHT | DT_NOCLIP);
-    }
-    TransparentBlt(dc, 0, 0, w, h, tile.Get(), 0, 0, w, h, skin::kKeyColour);
-}
-
-bool CSmallCtrl::OnPaint()
-{
-    skin::PaintScope paint(hwnd_);
-    const int w = client_.right, h = client_.bottom;
-    if (w <= 0 || h <= 0) return true;
-    skin::BitmapDc frame;
-    if (!frame.Create(paint.Dc(), w, h)) return true;
-    skin::CopyParentBackground(hwnd_, frame.Get());
-    DrawTile(frame.Get());
-    BitBlt(paint.Dc(), 0, 0, w, h, frame.Get(), 0, 0, SRCCOPY);
-    return true;
-}
-
-bool CSmallCtrl::OnEraseBackground(HDC, bool* erased)
-{
-    *erased = true;
-    return true;
-}
-
-bool CSmallCtrl::OnPrintClient(HDC dc)
-{
-    DrawTile(dc);
-    return true;
+    if (mode_ != kNumber) return;
+    wchar_t text[16];
+    swprintf(text, 16, L"%4d", value_);
+    SetTextColor(tile, textColour_);
+    skin::Selection font(tile, valueFont_.Get());
+    RECT box = valueRect_;
+    DrawTextW(tile, text, -1, &box, DT_RIGHT | DT_NOCLIP);
 }
 
 bool CSmallCtrl::OnLButtonDown(POINT pt, UINT)
@@ -178,9 +139,4 @@ bool CSmallCtrl::OnLButtonDown(POINT pt, UINT)
         PostMessageW(parent, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     }
     return false;
-}
-
-void CSmallCtrl::OnDestroy()
-{
-    picture_.Reset();
 }

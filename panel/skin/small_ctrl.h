@@ -4,13 +4,12 @@
 // click at that point of the parent.
 #pragma once
 
-#include "win_owners.h"
-#include "wnd.h"
+#include "picture_tile.h"
 
 #include <cstdint>
 #include <string>
 
-class CSmallCtrl : public skin::CustomWnd {
+class CSmallCtrl : public skin::PictureTile {
 public:
     enum Mode { kNumber = 0, kSwatch = 1 };
 
@@ -35,20 +34,14 @@ public:
     int GetMode() const { return mode_; }
 
 protected:
-    bool OnPaint() override;
-    bool OnEraseBackground(HDC dc, bool* erased) override;
-    bool OnPrintClient(HDC dc) override;
+    void DrawOnPicture(HDC tile) const override;   // a number tile's number
     bool OnLButtonDown(POINT pt, UINT keys) override;
-    void OnDestroy() override;
 
 private:
     void RebuildPicture();
-    void DrawTile(HDC dc) const;
 
     double scale_ = 1.0;
-    RECT client_{};
     skin::Font valueFont_, unitFont_;
-    skin::BitmapDc picture_;
     std::wstring backgroundPath_;
     std::wstring iconPath_;
     int mode_ = kNumber;
