@@ -1,7 +1,6 @@
 # Sourced after lib.sh by end-to-end tests of the panel: Mirvale.exe on a
 # virtual card of the test's own, with its test channel on, driven and read
-# as a user's clicks would. Panel tests share the prefix's single-instance
-# mutex and the window title: declare them suite_e2e(... SERIAL).
+# as a user's clicks would.
 #
 #   panel_start [SCENARIO] [ARGS]  own machine (scenario, default "default"),
 #                                  Mirvale.exe ARGS; waits until the channel answers.
@@ -19,10 +18,20 @@
 #   panel_wait_idle [SECS]         until the busy count is 0
 #   panel_wait_page ID [SECS]      until page ID is the visible one
 #   panel_wait_text ID PATTERN [SECS]  until the control's text matches (grep -E)
+#
+# and the page tests' own words (they define fail):
+#   press ID                       panel_press once the panel takes clicks again
+#   settle                         until the busy period is over and the wait box has let go
+#   slider set ID POS | get ID     ocslider.exe: moves or reads a slider
+#   visible ID | checked ID        true when the control is shown | checked
+#   stored NAME                    a stored text value, program-wide or of the first
+#                                  GPU key; empty when missing
 PANEL_PID=
 PANEL_WORK=
 PANEL_EXE=${PANEL_EXE:-$SUITE_OUT/dist/Mirvale.exe}   # a copy elsewhere may carry its own UI/
 PANELCTL=$SUITE_OUT/tools/panelctl.exe
+OCSLIDER=$SUITE_OUT/tools/ocslider.exe
+APP_KEY='HKCU\Software\Dravenor\Mirvale'
 
 _panel_winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
@@ -111,4 +120,26 @@ panel_wait_text()
   done
   echo "panel_wait_text: control $id reads '$(panel_text "$id")', not /$pattern/" >&2
   return 1
+}
+
+# The wait box lets the panel go a moment after a busy period.
+press()
+{
+  local i
+  for i in $(seq 100); do
+    panel_press "$1" && return 0
+    sleep 0.1
+  done
+  fail "control $1 could not be pressed"
+}
+
+settle() { panel_wait_idle 30; sleep 1; }
+slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
+visible() { [ $(( $(panel_state "$1") & 1 )) -ne 0 ]; }
+checked() { [ $(( $(panel_state "$1") & 4 )) -ne 0 ]; }
+
+stored()
+{
+  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
+    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
 }

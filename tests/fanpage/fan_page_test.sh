@@ -9,9 +9,7 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
 shots=$SUITE_OUT/screens
-OCSLIDER=$SUITE_OUT/tools/ocslider.exe
 work=$(mktemp -d /tmp/fanpage-e2e.XXXXXX)
-APP_KEY='HKCU\Software\Dravenor\Mirvale'
 
 cleanup() {
   panel_stop
@@ -29,25 +27,8 @@ FAN_PAGE=12324
 AUTO1=12421 FIXED1=12422 USER1=12423 AUTO2=12424 FIXED2=12425 USER2=12426 AUTO3=12427 USER3=12429
 STOP1=12430 SLIDER1=12433 VALUE1=12436 SLIDER2=12434
 
-slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
-# A stored value of the (only or first) GPU key.
-stored() {
-  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
-    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
-}
 stored_all() { "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r'; }
-checked() { [ $(( $(panel_state "$1") & 4 )) -ne 0 ]; }
-visible() { [ $(( $(panel_state "$1") & 1 )) -ne 0 ]; }
 fan_calls() { vgpu log calls | grep -E ' (SetFanCoolersControl|SetFanPoliciesControl|SetFanArbitersControl|SetCoolerLevels|RestoreCoolerSettings)' || true; }
-press() {
-  local i
-  for i in $(seq 100); do
-    panel_press "$1" && return 0
-    sleep 0.1
-  done
-  fail "control $1 could not be pressed"
-}
-settle() { panel_wait_idle 30; sleep 1; }
 fresh_start() {   # fresh_start SCENARIO [FanSwap]: no stored settings, the fan page shown
   panel_stop
   "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true

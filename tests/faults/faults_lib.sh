@@ -1,35 +1,19 @@
 # Sourced after lib.sh and panel.sh by the fault tests: the checks they share.
 #
 #   fail MESSAGE            fails the test
-#   press ID                presses a control once the panel takes clicks again
-#   settle                  until the busy period is over and the wait box is gone
-#   stored NAME             a stored value of the first GPU key (empty when absent)
+#   settle                  until the busy period is over and the panel takes clicks
 #   stored_all              every stored value, "NAME TYPE VALUE" lines, sorted
 #   windows_baseline        remembers the visible top-level windows
 #   expect_no_new_window WHAT  fails when a window beyond the baseline shows
 #   panel_alive             fails unless the panel runs and answers its channel
-#   wait_until SECS CMD...  until the command succeeds
 #   gadget_reads C          the temperature gadget shows C degrees
-APP_KEY='HKCU\Software\Dravenor\Mirvale'
-OCSLIDER=$SUITE_OUT/tools/ocslider.exe
 PANELMSG=$SUITE_OUT/tools/panelmsg.exe
 
 TEMP_GADGET=12338
 
 fail() { echo "FAIL: $*"; exit 1; }
 gadget_reads() { [ "$(panel_text $TEMP_GADGET)" = "GPU TEMP: $1 'C" ]; }
-slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
 panelmsg() { "$WINE64" "$PANELMSG" "$@" 2>/dev/null | tr -d '\r'; }
-checked() { [ $(( $(panel_state "$1") & 4 )) -ne 0 ]; }
-
-press() {
-  local i
-  for i in $(seq 100); do
-    panel_press "$1" && return 0
-    sleep 0.1
-  done
-  fail "control $1 could not be pressed"
-}
 
 settle() {
   panel_wait_idle 30 || fail "the panel stayed busy"
@@ -46,10 +30,6 @@ settle() {
   fail "the panel stayed disabled after the busy period"
 }
 
-stored() {
-  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
-    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
-}
 stored_all() {
   "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' | awk 'NF >= 2 && $2 ~ /^REG_/' | sort
 }

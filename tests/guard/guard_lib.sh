@@ -7,28 +7,9 @@ GUARD_WORK=$(mktemp -d /tmp/guard-e2e.XXXXXX)
 guard_cleanup() { panel_stop; vdisplay_stop; rm -rf "$GUARD_WORK"; }
 trap guard_cleanup EXIT
 vdisplay_start
-APP_KEY='HKCU\Software\Dravenor\Mirvale'
-OCSLIDER=$SUITE_OUT/tools/ocslider.exe
 shots=$SUITE_OUT/screens
 
 fail() { echo "FAIL: $*"; exit 1; }
-slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
-# A stored value, program-wide or of the (only) GPU key; empty when missing.
-stored() {
-  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
-    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
-}
-visible() { [ $(( $(panel_state "$1") & 1 )) -ne 0 ]; }
-press() {
-  local i
-  for i in $(seq 100); do
-    panel_press "$1" && return 0
-    sleep 0.1
-  done
-  fail "control $1 could not be pressed"
-}
-# Until the busy period is over and the wait box has let the panel go.
-settle() { panel_wait_idle 30; sleep 1; }
 # wait_key KEY VALUE [SECS]: until the virtual card's key reads VALUE.
 wait_key() {
   local i

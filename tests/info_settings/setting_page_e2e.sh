@@ -78,8 +78,6 @@ click_box()
     'BEGIN { printf "%d %d", ox + int(x * s + 0.5) + 6, oy + int(y * s + 0.5) + 6 }') click 1
   sleep 0.5
 }
-checked() { [ $(( $(panel_state "$1") & 4 )) -ne 0 ]; }
-visible() { [ $(( $(panel_state "$1") & 1 )) -ne 0 ]; }
 
 # Centre of the slider thumb inside the design rectangle x1 y1 x2 y2 of the
 # settings page, found on screen by the thumb's colour.

@@ -9,8 +9,6 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
 shots=$SUITE_OUT/screens
 LEDCTL=$SUITE_OUT/tools/ledctl.exe
-OCSLIDER=$SUITE_OUT/tools/ocslider.exe
-APP_KEY='HKCU\Software\Dravenor\Mirvale'
 cleanup() {
   panel_stop
   "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
@@ -24,17 +22,6 @@ LED_PAGE=12325 STILL=12462 CYCLE=12466 NVCTRL=12464 ARGB=12468 AUTO=12475 POWER_
 SWATCH_STILL=12569 SWATCH_NV=12570 WHEEL=12560 S_CYCLE_SPEED=12486 S_LOGO=12547 NOTICE=12561 VERSION=12532
 
 ledctl() { "$WINE64" "$LEDCTL" "$@" 2>/dev/null | tr -d '\r'; }
-slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
-visible() { [ $(( $(panel_state "$1") & 1 )) -ne 0 ]; }
-stored() {
-  "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' |
-    awk -v name="$1" '$1 == name && $2 == "REG_SZ" { print $3; exit }'
-}
-press() {
-  local i
-  for i in $(seq 100); do panel_press "$1" && return 0; sleep 0.1; done
-  fail "control $1 could not be pressed"
-}
 # The I2C writes since the mark, as "W ADDR REG: DATA" (the golden traces' form).
 writes() {
   vgpu log i2c | awk '/ write / { a = $3; sub("addr=0x", "", a); r = $5; sub("reg=", "", r);
@@ -62,10 +49,12 @@ open_page() {   # open_page SCENARIO
   panel_wait_idle
   sleep 0.5
 }
-# A real click at the wheel's rightmost pixel: pure red at the L value.
+# A real click at the wheel's rightmost pixel: pure red at the L value. It
+# waits for the last apply to end: the wait box covers the panel's middle.
 click_wheel_red() {
   local l t r b
   wait_until 10 visible $WHEEL || fail "the colour editor is not open"
+  settle
   read -r l t r b <<<"$(ledctl rect $WHEEL)"
   local size=$((r - l)) c
   c=$(( (size - 1) / 2 ))

@@ -9,9 +9,7 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
 shots=$SUITE_OUT/screens
-OCSLIDER=$SUITE_OUT/tools/ocslider.exe
 work=$(mktemp -d /tmp/ocpage-e2e.XXXXXX)
-APP_KEY='HKCU\Software\Dravenor\Mirvale'
 
 cleanup() {
   panel_stop
@@ -31,7 +29,6 @@ V_GPU=12401 V_MEM=12402 V_VOLT=12403 V_FPS=12404 V_TEMP=12405 V_POWER=12406
 U_VOLT=12409 U_TEMP=12411
 SAVE=12416 RESET=12417 LINKED=12418 PRIORITIZE=12419 SCAN=12420
 
-slider() { "$WINE64" "$OCSLIDER" "$@" 2>/dev/null | tr -d '\r'; }
 expect_text() {
   local got; got=$(panel_text "$1")
   [ "$got" = "$2" ] || fail "control $1 reads '$got', expected '$2' ($3)"
@@ -112,16 +109,7 @@ fresh_start() {   # fresh_start SCENARIO: no stored settings, panel on the overc
     sleep 1
   done
 }
-# Presses a control once the panel takes clicks again (the wait box lets the
-# panel go a moment after the busy period).
-press() {
-  local i
-  for i in $(seq 100); do
-    panel_press "$1" && return 0
-    sleep 0.1
-  done
-  fail "control $1 could not be pressed"
-}
+# A menu command once the main window takes it.
 command() {
   local i
   for i in $(seq 100); do
@@ -138,8 +126,6 @@ my_scanners() {
   done
   return 0
 }
-# Until the busy period is over and the wait box has let the panel go.
-settle() { panel_wait_idle 30; sleep 1; }
 golden() { printf '%s\n' "$@" >"$work/golden"; echo "$work/golden"; }
 
 # ---- default: a VF-curve card ---------------------------------------------
