@@ -15,6 +15,7 @@
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 
 TBIN=${TESSARO_TEST_BIN:?}
+WINDOW_TEXT=$TBIN/window_text.exe
 TESSARO=$SUITE_OUT/dist/Tessaro.exe
 SHOTS=$SUITE_OUT/screens/tessaro
 WORK=
@@ -48,20 +49,6 @@ expected_rom()
     --log "$(winpath "$2.log")" >/dev/null 2>&1 </dev/null
 }
 
-# Never fails: no window with that title just prints nothing.
-texts() { { "$WINE64" "$TBIN/window_text.exe" "$1" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
-
-wait_texts()
-{
-  local title=$1 pattern=$2 seconds=${3:-30} out i
-  for i in $(seq $((seconds * 4))); do
-    out=$(texts "$title")
-    if printf '%s' "$out" | grep -q -- "$pattern"; then printf '%s\n' "$out"; return 0; fi
-    sleep 0.25
-  done
-  echo "wait_texts: '$title' never showed '$pattern'; last: $out" >&2
-  return 1
-}
 
 # Real input (XTEST) to the window titled $1 once it has the focus.
 press() { key_to_window "$@"; }

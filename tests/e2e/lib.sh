@@ -122,6 +122,25 @@ dismiss_window()
   return 1
 }
 
+# texts TITLE: the controls of the top-level window TITLE, one a line, as
+# the window_text tool ($WINDOW_TEXT) prints them. Never fails: no window
+# with that title prints nothing.
+texts() { { "$WINE64" "$WINDOW_TEXT" "$1" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
+
+# wait_texts TITLE PATTERN [SECONDS]: until the texts match PATTERN (grep);
+# prints them.
+wait_texts()
+{
+  local title=$1 pattern=$2 seconds=${3:-30} out i
+  for i in $(seq $((seconds * 4))); do
+    out=$(texts "$title")
+    if printf '%s\n' "$out" | grep -q -- "$pattern"; then printf '%s\n' "$out"; return 0; fi
+    sleep 0.25
+  done
+  echo "wait_texts: '$title' never showed '$pattern'; last: $out" >&2
+  return 1
+}
+
 screenshot()
 {
   mkdir -p "$(dirname "$1")"

@@ -54,19 +54,6 @@ cleanup() { set +e; panel_stop; end_launched; }
 trap cleanup EXIT
 vdisplay_start || fail "no virtual display"
 
-# Never fails: no window with that title just prints nothing.
-texts() { { "$WINE64" "$WINDOW_TEXT" "$1" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
-wait_texts()
-{
-  local title=$1 pattern=$2 seconds=${3:-30} out i
-  for i in $(seq $((seconds * 4))); do
-    out=$(texts "$title")
-    if printf '%s\n' "$out" | grep -qE -- "$pattern"; then printf '%s\n' "$out"; return 0; fi
-    sleep 0.25
-  done
-  echo "wait_texts: '$title' never showed '$pattern'; last: $out" >&2
-  return 1
-}
 post() { "$WINE64" "$POST" "$@" </dev/null >/dev/null 2>&1; }
 close_box() { post "$1" 0x10 0 0 || true; local i; for i in $(seq 50); do [ -z "$(texts "$1")" ] && return 0; sleep 0.1; done; return 1; }
 
@@ -85,9 +72,9 @@ close_box 'About Kestrovan' || fail "the panel's About box did not close"
 echo "== the scanner: About box"
 vgpu set scan.ms 60000 >/dev/null
 launch scanner "$SUITE_OUT/dist/zentrac.exe"
-wait_texts 'Zentrac - Scanning...' '^Button\|STOP$' 30 >/dev/null || fail "no scan window"
+wait_texts 'Zentrac - Scanning...' '^Button|STOP$' 30 >/dev/null || fail "no scan window"
 post 'Zentrac - Scanning...' 0x112 0x10 0 || fail "cannot reach the scan window"
-about=$(wait_texts 'About zentrac' '^Button\|OK$' 15) || fail "no About box in zentrac"
+about=$(wait_texts 'About zentrac' '^Button|OK$' 15) || fail "no About box in zentrac"
 printf '%s\n' "$about" | grep -qxF "Static|zentrac, Version ${shown[zentrac.exe]}" ||
   fail "zentrac's About box: $about"
 screenshot "$SHOTS/zentrac-about.png"

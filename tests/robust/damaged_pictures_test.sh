@@ -7,8 +7,6 @@ set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
 . "$SUITE_SOURCE/tests/robust/damaged_skin.sh"
 
-"$WINE64" reg add "$app_key" /v Interval /d 5 /f >/dev/null 2>&1
-"$WINE64" reg add "$app_key" /v TemperatureUnit /d 1 /f >/dev/null 2>&1
 reference_run
 
 if wanted missing_pictures; then

@@ -4,14 +4,14 @@
 # with what a run with the shipped skin leaves.
 #
 #   fresh_skin             the program and the shipped skin into $app ($ui is its UI)
-#   reference_run          the shipped skin: start, quit, keep the settings
+#   reference_run          settings of the user's own (Interval 5, degree F), then
+#                          the shipped skin: start, quit, keep the settings
 #   wanted NAME            true when DAMAGED_CASE is unset or NAME (one case per test)
 #   damaged_run NAME       start with $ui as it is now, show every page (screenshots
 #                          NAME.png and NAME_status.png), no more windows than
 #                          the reference run, quit, the settings exactly as it left them
 shots=$SUITE_OUT/screens/robust
 mkdir -p "$shots"
-app_key='HKCU\Software\Dravenor\Mirvale'
 fail() { echo "FAIL: $*"; exit 1; }
 
 WORK=$(mktemp -d /tmp/damaged-skin.XXXXXX)
@@ -55,7 +55,7 @@ _quit_panel()
 
 _settings_export()
 {
-  "$WINE64" reg export "$app_key" "$(_panel_winpath "$1")" /y >/dev/null 2>&1 ||
+  "$WINE64" reg export "$APP_KEY" "$(_panel_winpath "$1")" /y >/dev/null 2>&1 ||
     fail "cannot export the settings"
 }
 
@@ -75,12 +75,14 @@ _status_page()
 reference_windows=
 reference_run()
 {
+  "$WINE64" reg add "$APP_KEY" /v Interval /d 5 /f >/dev/null 2>&1
+  "$WINE64" reg add "$APP_KEY" /v TemperatureUnit /d 1 /f >/dev/null 2>&1
   fresh_skin
   _start_shown shipped
   _status_page shipped
   reference_windows=$(_shown_windows)
   _quit_panel shipped
-  "$WINE64" reg query "$app_key" 2>/dev/null | grep -qE '\\[0-9A-F]{16}' ||
+  "$WINE64" reg query "$APP_KEY" 2>/dev/null | grep -qE '\\[0-9A-F]{16}' ||
     fail "the panel made no key for the card"
   _settings_export "$WORK/shipped.reg"
   echo "ok: the shipped skin: $reference_windows windows shown (${SECONDS}s)"

@@ -50,20 +50,6 @@ start_standin()
   wait_window Kestrovan 30 >/dev/null || fail "the stand-in panel did not open"
 }
 
-# Never fails: no window with that title just prints nothing.
-texts() { { "$WINE64" "$WINDOW_TEXT" "$1" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
-
-wait_texts()
-{
-  local title=$1 pattern=$2 seconds=${3:-30} out i
-  for i in $(seq $((seconds * 4))); do
-    out=$(texts "$title")
-    if printf '%s' "$out" | grep -q -- "$pattern"; then printf '%s\n' "$out"; return 0; fi
-    sleep 0.25
-  done
-  echo "wait_texts: '$title' never showed '$pattern'; last: $out" >&2
-  return 1
-}
 
 progress() { texts "$SCANNING" | sed -n 's/^msctls_progress32|//p'; }
 
