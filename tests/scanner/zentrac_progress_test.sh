@@ -15,7 +15,10 @@ samples=0
 while [ "$(vgpu get gpu0.scan.completed)" = 0 ]; do
   sleep 1.2
   [ "$(vgpu get gpu0.scan.progress)" = 100 ] || continue
+  # The bar follows the driver on the window's one-second timer.
+  deadline=$((SECONDS + 3))
   shown=$(progress)
+  while [ "$shown" != 99 ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; shown=$(progress); done
   result=no
   visible Zentrac && result=yes
   [ "$(vgpu get gpu0.scan.completed)" = 0 ] || break   # the result may be on its way
