@@ -127,19 +127,23 @@ dismiss_window()
 # with that title prints nothing.
 texts() { { "$WINE64" "$WINDOW_TEXT" "$1" 2>/dev/null </dev/null || true; } | tr -d '\r'; }
 
-# wait_texts TITLE PATTERN [SECONDS]: until the texts match PATTERN (grep);
-# prints them.
-wait_texts()
+# wait_output PATTERN SECONDS COMMAND...: until the command's output matches
+# PATTERN (grep), tried four times a second; prints that output. On time-out
+# it tells what it read last.
+wait_output()
 {
-  local title=$1 pattern=$2 seconds=${3:-30} out i
+  local pattern=$1 seconds=$2 out i; shift 2
   for i in $(seq $((seconds * 4))); do
-    out=$(texts "$title")
+    out=$("$@")
     if printf '%s\n' "$out" | grep -q -- "$pattern"; then printf '%s\n' "$out"; return 0; fi
     sleep 0.25
   done
-  echo "wait_texts: '$title' never showed '$pattern'; last: $out" >&2
+  echo "$*: never showed '$pattern'; last: $out" >&2
   return 1
 }
+
+# wait_texts TITLE PATTERN [SECONDS]: until the texts match PATTERN; prints them.
+wait_texts() { wait_output "$2" "${3:-30}" texts "$1"; }
 
 screenshot()
 {

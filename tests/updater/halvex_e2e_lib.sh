@@ -55,31 +55,11 @@ control()
   if [ -n "${2:-}" ]; then printf '%s\n' "$line" | cut -d'|' -f"$2"-; else printf '%s\n' "$line"; fi
 }
 
-wait_control()
-{
-  local id=$1 pattern=$2 seconds=${3:-30} text i
-  for i in $(seq $((seconds * 4))); do
-    text=$(control "$id" 5)
-    if printf '%s' "$text" | grep -q -- "$pattern"; then printf '%s\n' "$text"; return 0; fi
-    sleep 0.25
-  done
-  echo "wait_control: $id never showed '$pattern'; last: $text" >&2
-  return 1
-}
+wait_control() { wait_output "$2" "${3:-30}" control "$1" 5; }
 
 box_text() { probe controls "$1" | awk -F'|' '$2 == "Static" && $5 != "" { print $5 }'; }
 
-wait_box()
-{
-  local title=$1 pattern=$2 seconds=${3:-30} text i
-  for i in $(seq $((seconds * 4))); do
-    text=$(box_text "$title")
-    if printf '%s' "$text" | grep -q -- "$pattern"; then printf '%s\n' "$text"; return 0; fi
-    sleep 0.25
-  done
-  echo "wait_box: no '$title' box saying '$pattern'; last: $text" >&2
-  return 1
-}
+wait_box() { wait_output "$2" "${3:-30}" box_text "$1"; }
 
 # True when a window titled exactly $1 is on the screen.
 visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]; }
