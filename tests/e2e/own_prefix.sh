@@ -5,7 +5,10 @@
 # registry or the process list, and can run side by side.
 #
 # The copy is cheap: the system directory (nine tenths of the prefix, files
-# nothing writes into) is hard-linked from the build's prefix; everything else
+# nothing writes into) is hard-linked from the build's prefix, so the copies
+# live beside it on the build's filesystem (a /tmp of its own, such as a
+# tmpfs, cannot take hard links from there); where even that filesystem
+# refuses hard links, it is copied. Everything else
 # comes from the prefix as it was created (its .pristine.tar, made by
 # tools/wine/prefix.sh), so no registry value, task or file that other tests
 # left behind meets this one. The virtual card's scenarios and its machine,
@@ -15,10 +18,15 @@ template=${WINEPREFIX:?}
 system=drive_c/windows/system32
 [ -d "$template/$system" ] || { echo "own_prefix: no prefix at $template" >&2; exit 1; }
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e-prefix.XXXXXX")
+copies=$(dirname "$template")/e2e-prefixes
+mkdir -p "$copies" || exit 1
+dir=$(mktemp -d "$copies/prefix.XXXXXX") || exit 1
 prefix=$dir/prefix
 mkdir -p "$prefix/drive_c/windows"
-cp -al "$template/$system" "$prefix/$system" || exit 1
+if ! cp -al "$template/$system" "$prefix/$system" 2>/dev/null; then
+  rm -rf "${prefix:?}/$system"
+  cp -a "$template/$system" "$prefix/$system" || { rm -rf "$dir"; exit 1; }
+fi
 rm -rf "${prefix:?}/$system/tasks" "${prefix:?}/$system/scenarios"
 if [ -f "$template.pristine.tar" ]; then
   tar -C "$prefix" -xf "$template.pristine.tar" || { echo "own_prefix: copy failed" >&2; exit 1; }
