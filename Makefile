@@ -38,8 +38,10 @@ win: native
 
 build: native native-san win
 
-test: build
-	@SUITE_OUT=$(OUT) bash tools/test.sh
+# The sanitizer build is made by tools/test.sh beside the Windows tests, which
+# mostly wait on windows and leave the processors idle.
+test: native win
+	@SUITE_OUT=$(OUT) SAN_BUILD='$(MAKE) --no-print-directory native-san OUT=$(OUT)' bash tools/test.sh
 
 run: build
 	@SUITE_OUT=$(OUT) bash tools/run.sh

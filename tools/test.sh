@@ -18,11 +18,17 @@ trap 'vdisplay_stop; bash "$here/wine/prefix.sh" --stop' EXIT
 bash "$here/wine/prefix.sh" || exit 1
 
 status=0
-# The native tests (sanitizers, fuzz smoke runs) need no Wine: they run beside
-# the Windows tests at the lowest priority, and their output follows at the end.
-native_log=$(mktemp)
-nice -n 19 ctest --test-dir "$SUITE_OUT/native-san" -j "$jobs" --output-on-failure \
-  > "$native_log" 2>&1 &
+# The native tests (sanitizers, fuzz smoke runs) need no Wine: they are built
+# and run beside the Windows tests at the lowest priority, in the processor
+# time those leave idle, and their output follows at the end. SAN_BUILD (from
+# the Makefile) builds them; without it they are taken as built.
+native_log=$SUITE_OUT/native-san.log
+(
+  if [ -n "${SAN_BUILD:-}" ]; then
+    nice -n 19 $SAN_BUILD || { echo "the sanitizer build failed"; exit 1; }
+  fi
+  nice -n 19 ctest --test-dir "$SUITE_OUT/native-san" -j "$jobs" --output-on-failure
+) > "$native_log" 2>&1 &
 native_pid=$!
 
 echo "== Windows tests under Wine"
@@ -30,14 +36,18 @@ echo "== Windows tests under Wine"
 # test process can load them; tests pick their own machine through VGPU_STATE.
 VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default || status=1
 
+# End-to-end tests count as two processors, for their peaks (a panel starting
+# beside its Wine server and X server), but they mostly wait on windows and
+# average under half a processor (measured 0.3-0.5): on fewer than four
+# processors CTest still runs two of them side by side.
+win_jobs=$(( jobs < 4 ? 4 : jobs ))
 # Under Wine a process now and then fails to start when the machine is busy
 # (exit 1, no output): a test gets a second try, and fails if that fails too.
 # CTest's output names every test that needed it.
-ctest --test-dir "$SUITE_OUT/win" -j "$jobs" --output-on-failure --timeout 600 \
+ctest --test-dir "$SUITE_OUT/win" -j "$win_jobs" --output-on-failure --timeout 600 \
   --repeat until-pass:2 || status=1
 
 echo "== native tests (ASan + UBSan) and fuzz smoke runs"
 wait "$native_pid" || status=1
 cat "$native_log"
-rm -f "$native_log"
 exit $status

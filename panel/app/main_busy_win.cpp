@@ -179,7 +179,9 @@ bool CMainDlg::OnRegisteredMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     }
     case TestChannel::kBusy:
-        *result = busy_.Count();
+        // Until the start is over, busy periods are not taken (a page's apply
+        // would run without its wait box): a shown start counts as busy.
+        *result = busy_.Count() + (startState_ != -1 && !options_.startHidden ? 1 : 0);
         return true;
     case TestChannel::kPage:
         *result = 0;

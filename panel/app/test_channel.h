@@ -9,7 +9,8 @@
 //                           click's BN_CLICKED (posted)
 //   kWindow    control ID   the control's HWND (its text: WM_GETTEXT)
 //   kState     control ID   bit 0 visible, 1 enabled, 2 checked; -1 unknown
-//   kBusy      -            the busy count
+//   kBusy      -            the busy count, plus one while a shown start is
+//                           still applying and painting (clicks would be lost)
 //   kPage      -            the button ID of the visible page, 0 for none
 //   kCommand   command ID   1: the window gets WM_COMMAND id (menu items)
 //   kPing      -            kPingAnswer: the channel is on

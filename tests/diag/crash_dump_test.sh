@@ -95,8 +95,7 @@ for i in $(seq 150); do [ "$(folder_windows)" -ge 2 ] && break; sleep 0.2; done
 [ "$(folder_windows)" -ge 2 ] || fail "no folder window came up"
 screenshot "$shots/diag_log_folder.png"
 panel_command 12299 >/dev/null || true
-for i in $(seq 200); do kill -0 "$PANEL_PID" 2>/dev/null || break; sleep 0.1; done
-! kill -0 "$PANEL_PID" 2>/dev/null || fail "the panel did not quit"
+panel_wait_quit || fail "the panel did not quit"
 log=$logs/Mirvale.log
 grep -Eq "start: Mirvale [0-9.]+ on Windows .*command line: \(none\)" "$log" || fail "panel: no start line"
 grep -Eq "driver: started, 1 GPU\(s\)" "$log" || fail "panel: no driver line"

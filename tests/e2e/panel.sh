@@ -18,6 +18,7 @@
 #   panel_wait_idle [SECS]         until the busy count is 0
 #   panel_wait_page ID [SECS]      until page ID is the visible one
 #   panel_wait_text ID PATTERN [SECS]  until the control's text matches (grep -E)
+#   panel_wait_quit [SECS]         until the panel's process has ended (after a Quit)
 #
 # and the page tests' own words (they define fail):
 #   press ID                       panel_press once the panel takes clicks again
@@ -119,6 +120,14 @@ panel_wait_text()
     sleep 0.1
   done
   echo "panel_wait_text: control $id reads '$(panel_text "$id")', not /$pattern/" >&2
+  return 1
+}
+
+panel_wait_quit()
+{
+  local seconds=${1:-30}
+  wait_until "$seconds" bash -c '! kill -0 "$0" 2>/dev/null' "$PANEL_PID" && return 0
+  echo "panel_wait_quit: the panel still runs after ${seconds}s" >&2
   return 1
 }
 

@@ -178,7 +178,7 @@ section_panelcurve() {
   # Quit without Restore All: the fan is handed back to the driver.
   vgpu mark >/dev/null
   panel_command 12299 || true
-  for i in $(seq 100); do kill -0 "$PANEL_PID" 2>/dev/null || break; sleep 0.1; done
+  panel_wait_quit || fail "the panel did not quit"
   [ "$(vgpu get gpu0.fan2.manual)" = 0 ] || fail "a panel-run curve stayed manual after quit"
   PANEL_PID=
 }
