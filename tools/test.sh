@@ -36,11 +36,12 @@ echo "== Windows tests under Wine"
 # test process can load them; tests pick their own machine through VGPU_STATE.
 VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default || status=1
 
-# End-to-end tests count as two processors, for their peaks (a panel starting
-# beside its Wine server and X server), but they mostly wait on windows and
-# average under half a processor (measured 0.3-0.5): on fewer than four
-# processors CTest still runs two of them side by side.
-win_jobs=$(( jobs < 4 ? 4 : jobs ))
+# End-to-end tests count as two processors (three for those that drag and
+# hover), for their peaks: a panel starting beside its Wine server and X
+# server. Yet they mostly wait on windows and average under half a processor
+# (measured 0.3-0.5), so a small machine runs them as a share of an
+# eight-processor run does: two or three side by side, not one at a time.
+win_jobs=$(( jobs < 6 ? 6 : jobs ))
 # Under Wine a process now and then fails to start when the machine is busy
 # (exit 1, no output): a test gets a second try, and fails if that fails too.
 # CTest's output names every test that needed it.
