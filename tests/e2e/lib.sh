@@ -74,20 +74,21 @@ wait_window()
   return 1
 }
 
-# focus_window TITLE: activates the visible window titled TITLE (a pattern).
-# The window is looked up again on every attempt: Wine may replace its X
-# window while it is being shown.
+# focus_window TITLE [SECONDS]: activates the visible window titled TITLE (a
+# pattern), waiting up to SECONDS (30) for it to show on a busy machine. The
+# window is looked up again on every attempt: Wine may replace its X window
+# while it is being shown.
 focus_window()
 {
-  local id i
-  for i in $(seq 50); do
+  local id start=$SECONDS seconds=${2:-30}
+  while [ $((SECONDS - start)) -lt "$seconds" ]; do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
       return 0
     fi
     sleep 0.2
   done
-  echo "focus_window: cannot activate '$1'" >&2
+  echo "focus_window: cannot activate '$1' in ${seconds}s" >&2
   return 1
 }
 
