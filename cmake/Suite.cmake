@@ -74,6 +74,11 @@ function(suite_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   set(props ENVIRONMENT "SUITE_OUT=${SUITE_OUT};${T_ENV}")
+  if(WIN32)
+    # On the scale of the end-to-end tests (see tools/test.sh): a unit test
+    # under Wine keeps a whole processor busy while it runs.
+    list(APPEND props PROCESSORS 2)
+  endif()
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()

@@ -36,11 +36,13 @@ echo "== Windows tests under Wine"
 # test process can load them; tests pick their own machine through VGPU_STATE.
 VGPU_TIME=freeze bash "$SUITE_OUT/sim/vgpu-install.sh" install default || status=1
 
-# End-to-end tests count as two processors (three for those that drag and
-# hover), for their peaks: a panel starting beside its Wine server and X
-# server. Yet they mostly wait on windows and average under half a processor
-# (measured 0.3-0.5), so a small machine runs them as a share of an
-# eight-processor run does: two or three side by side, not one at a time.
+# Every Windows test counts as two processors (three for the end-to-end tests
+# that drag and hover). A unit test keeps one processor busy; an end-to-end
+# test peaks at about two (a panel starting beside its Wine server and X
+# server) but mostly waits on windows and averages under half a processor
+# (measured 0.3-0.5). A small machine therefore runs them as a share of an
+# eight-processor run does: two or three end-to-end tests side by side, or
+# three unit tests, not one test at a time.
 win_jobs=$(( jobs < 6 ? 6 : jobs ))
 # Under Wine a process now and then fails to start when the machine is busy
 # (exit 1, no output): a test gets a second try, and fails if that fails too.
