@@ -17,9 +17,11 @@ namespace {
 
 // A number is written only when its read succeeded: a failed read is no
 // setting, and the profile keeps its old copy.
-void WriteRead(const GpuValues& values, const std::wstring& name, bool read, int value)
+template <class Read>
+void WriteIfRead(const GpuValues& values, const std::wstring& name, Read read)
 {
-    if (read)
+    int value = 0;
+    if (read(&value))
         values.WriteInt(name, value);
 }
 
@@ -30,21 +32,21 @@ void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)
     ClockGeneration generation = ClockGeneration::Legacy;
     if (!TryChooseClockGeneration(gpu, clock.domain, &generation))
         return;
-    int mhz = 0;
     switch (generation) {
     case ClockGeneration::VfCurve:
-        WriteRead(values, ProfileValueName(n, prefix + L"Delta2"), TryReadVfDomainOffset(gpu, clock.domain, &mhz), mhz);
+        WriteIfRead(values, ProfileValueName(n, prefix + L"Delta2"),
+                    [&](int* v) { return TryReadVfDomainOffset(gpu, clock.domain, v); });
         break;
     case ClockGeneration::Pstates20:
-        WriteRead(values, ProfileValueName(n, prefix + L"Delta"), TryGetPstates20NvAPI(gpu, clock.domain, 0, 0, &mhz),
-                  mhz);
+        WriteIfRead(values, ProfileValueName(n, prefix + L"Delta"),
+                    [&](int* v) { return TryGetPstates20NvAPI(gpu, clock.domain, 0, 0, v); });
         break;
     case ClockGeneration::Legacy: {
         LegacyLevel levels[kLegacyLevelCount];
         const int count = LegacyLevelsFor(GetPstatesLevelNvAPI(gpu) - 1, levels);
         for (int i = 0; i < count; ++i)
-            WriteRead(values, ProfileValueName(n, prefix + levels[i].suffix),
-                      TryGetClockNvAPI(gpu, clock.domain, levels[i].level, 0, &mhz), mhz);
+            WriteIfRead(values, ProfileValueName(n, prefix + levels[i].suffix),
+                        [&](int* v) { return TryGetClockNvAPI(gpu, clock.domain, levels[i].level, 0, v); });
         break;
     }
     }
@@ -53,27 +55,28 @@ void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)
 void SaveVoltageAndTargets(const GpuValues& values, int n, bool linked)
 {
     const int gpu = values.Gpu();
-    int value = 0;
     int percent = -1, maximum = 0;
     if (!TryGetPercentOV(gpu, &percent)) {
         // Which control carries the voltage is not known: both copies stay.
     } else if (percent >= 0) {
         values.WriteInt(ProfileValueName(n, L"CVoltPct"), percent);
     } else if (TryGetPstates20VoltageNvAPI(gpu, 0, 0, 3, &maximum) && maximum != 0) {
-        WriteRead(values, ProfileValueName(n, L"CVolt"), TryGetPstates20VoltageNvAPI(gpu, 0, 0, 0, &value), value);
+        WriteIfRead(values, ProfileValueName(n, L"CVolt"),
+                    [&](int* v) { return TryGetPstates20VoltageNvAPI(gpu, 0, 0, 0, v); });
     }
     if (ClientPowerPoliciesGetInfoNvAPI(gpu, 0, 0, 1) > 0)
-        WriteRead(values, ProfileValueName(n, L"PowerLimit"), TryClientPowerPoliciesGetStatusNvAPI(gpu, 0, &value),
-                  value);
+        WriteIfRead(values, ProfileValueName(n, L"PowerLimit"),
+                    [&](int* v) { return TryClientPowerPoliciesGetStatusNvAPI(gpu, 0, v); });
     int target = 0;
     if (TryClientThermalPoliciesGetInfo(gpu, 1, 0, 0, &target) && target > 0) {
         values.WriteInt(ProfileValueName(n, L"GPUTempTarget"), target);
-        WriteRead(values, ProfileValueName(n, L"GPUTempPriority"), TryClientThermalPoliciesGetInfo(gpu, 1, 0, 5, &value),
-                  value);
+        WriteIfRead(values, ProfileValueName(n, L"GPUTempPriority"),
+                    [&](int* v) { return TryClientThermalPoliciesGetInfo(gpu, 1, 0, 5, v); });
         values.WriteInt(ProfileValueName(n, L"Linked"), linked ? 1 : 0);
     }
     if (GetPstates20VoltageMaxNvAPI(gpu, 0, 3) > 0)
-        WriteRead(values, ProfileValueName(n, L"GPUMaxVolt"), TryGetPstates20VoltageMaxNvAPI(gpu, 0, 0, &value), value);
+        WriteIfRead(values, ProfileValueName(n, L"GPUMaxVolt"),
+                    [&](int* v) { return TryGetPstates20VoltageMaxNvAPI(gpu, 0, 0, v); });
 }
 
 // Fixed duties of the fans the card has; 0 for a fan under automatic control.

@@ -15,7 +15,13 @@ namespace {
 
 constexpr int32_t kNotRead = gadget::kNotRead;
 
-int32_t Or(bool read, int value) { return read ? value : kNotRead; }
+// A Try reader's answer, or kNotRead (the value is taken after the call).
+template <class Try>
+int32_t ReadOr(Try read)
+{
+    int value = 0;
+    return read(&value) ? value : kNotRead;
+}
 
 // A clock with the domain's offset added: both have to be read.
 int32_t ClockPlusOffset(int gpu, int domain, int kind, bool addOffset, int32_t offset)
@@ -28,14 +34,12 @@ int32_t ClockPlusOffset(int gpu, int domain, int kind, bool addOffset, int32_t o
 
 int32_t FanDuty(int gpu, int fanId)
 {
-    int duty = 0;
-    return Or(TryGetFanSpeedNvAPI(gpu, fanId, 0, &duty), duty);
+    return ReadOr([&](int* duty) { return TryGetFanSpeedNvAPI(gpu, fanId, 0, duty); });
 }
 
 int32_t FanRpm(int gpu, int fanId)
 {
-    int rpm = 0;
-    return Or(TryGetTachReadingNvAPI(gpu, fanId, &rpm), rpm);
+    return ReadOr([&](int* rpm) { return TryGetTachReadingNvAPI(gpu, fanId, rpm); });
 }
 
 int32_t Percent(int value) { return value < 0 ? kNotRead : value; }
@@ -81,8 +85,7 @@ void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values
     values[15] = FanDuty(gpu, 3);
     values[16] = FanRpm(gpu, 3);
 
-    int power = 0;
-    values[8] = Or(TryClientPowerTopologyGetStatusNvAPI(gpu, 0, &power), power);
+    values[8] = ReadOr([&](int* power) { return TryClientPowerTopologyGetStatusNvAPI(gpu, 0, power); });
     values[10] = Percent(GetUtilizationNvAPI(gpu, 4));
 
     if (!options.frameRateMode) {
@@ -91,8 +94,7 @@ void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values
         values[9] = Percent(GetUtilizationNvAPI(gpu, 0));
         const int mv = CoreVoltageMV(gpu);
         values[7] = mv < 0 ? kNotRead : mv;
-        int celsius = 0;
-        values[6] = Or(TryReadTemperatureNvAPI(gpu, 0, &celsius), celsius);
+        values[6] = ReadOr([&](int* celsius) { return TryReadTemperatureNvAPI(gpu, 0, celsius); });
         values[12] = FanRpm(gpu, firstFan);
         values[14] = FanRpm(gpu, secondFan);
         values[17] = values[18] = values[19] = 0;

@@ -11,44 +11,41 @@ namespace {
 constexpr int kPowerPolicy = 0;
 constexpr int kThermalPolicy = 1;
 
-Read ReadOf(bool read, int value) { return read ? Read(value) : std::nullopt; }
+// A Try reader's answer as a Read (the value is taken after the call).
+template <class Try>
+Read ReadWith(Try read, int initial = 0) {
+    int value = initial;
+    return read(&value) ? Read(value) : std::nullopt;
+}
 } // namespace
 
 Read GpuCard::ClockInfo(int domain, int kind) {
-    int value = 0;
-    return ReadOf(TryClientClkInfo(gpu_, domain, kind, &value), value);
+    return ReadWith([&](int* v) { return TryClientClkInfo(gpu_, domain, kind, v); });
 }
 Read GpuCard::ClockControl(int point) {
-    int value = 0;
-    return ReadOf(TryClientClkControl(gpu_, point, &value), value);
+    return ReadWith([&](int* v) { return TryClientClkControl(gpu_, point, v); });
 }
 Read GpuCard::Pstates20(int domain, int kind) {
-    int value = 0;
-    return ReadOf(TryGetPstates20NvAPI(gpu_, domain, 0, kind, &value), value);
+    return ReadWith([&](int* v) { return TryGetPstates20NvAPI(gpu_, domain, 0, kind, v); });
 }
 int GpuCard::SetPstates20(int domain, int mhz) { return SetPstates20NvAPI(gpu_, domain, 0, mhz); }
 Read GpuCard::PercentOV() {
-    int value = -1;
-    return ReadOf(TryGetPercentOV(gpu_, &value), value);
+    return ReadWith([&](int* v) { return TryGetPercentOV(gpu_, v); }, -1);
 }
 int GpuCard::SetPercentOV(int percent) { return modify_pctov(gpu_, percent); }
 Read GpuCard::Pstates20Voltage(int kind) {
-    int value = 0;
-    return ReadOf(TryGetPstates20VoltageNvAPI(gpu_, 0, 0, kind, &value), value);
+    return ReadWith([&](int* v) { return TryGetPstates20VoltageNvAPI(gpu_, 0, 0, kind, v); });
 }
 int GpuCard::SetPstates20Voltage(int mv) { return SetPstates20VoltageNvAPI(gpu_, 0, 0, mv); }
 Read GpuCard::PowerInfo(int kind) {
-    int value = 0;
-    return ReadOf(TryClientPowerPoliciesGetInfoNvAPI(gpu_, kPowerPolicy, 0, kind, &value), value);
+    return ReadWith([&](int* v) { return TryClientPowerPoliciesGetInfoNvAPI(gpu_, kPowerPolicy, 0, kind, v); });
 }
 Read GpuCard::PowerTarget() {
-    int value = 0;
-    return ReadOf(TryClientPowerPoliciesGetStatusNvAPI(gpu_, kPowerPolicy, &value), value);
+    return ReadWith([&](int* v) { return TryClientPowerPoliciesGetStatusNvAPI(gpu_, kPowerPolicy, v); });
 }
 int GpuCard::SetPowerTarget(int percent) { return ClientPowerPoliciesSetStatusNvAPI(gpu_, kPowerPolicy, percent); }
 Read GpuCard::ThermalInfo(int kind) {
-    int value = 0;
-    return ReadOf(TryClientThermalPoliciesGetInfo(gpu_, kThermalPolicy, 0, kind, &value), value);
+    return ReadWith([&](int* v) { return TryClientThermalPoliciesGetInfo(gpu_, kThermalPolicy, 0, kind, v); });
 }
 int GpuCard::SetThermalTarget(float celsius) { return ClientThermalPoliciesSetStatus(gpu_, kThermalPolicy, celsius); }
 int GpuCard::SetThermalPriority(int flag) { return ClientThermalPoliciesSetPrioritize(gpu_, kThermalPolicy, flag); }
