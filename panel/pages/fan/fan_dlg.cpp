@@ -57,6 +57,7 @@ constexpr int FanDlg::kValueText[3];
 constexpr int FanDlg::kPercentEditor[3];
 constexpr int FanDlg::kRpmEditor[3];
 constexpr int FanDlg::kFanStopLabel[3];
+constexpr int FanDlg::kAutoLabel[3];
 constexpr int FanDlg::kHysteresisSlider[3];
 constexpr int FanDlg::kDelaySlider[3];
 
@@ -95,8 +96,8 @@ void FanDlg::CreateColumn(int c)
                                              r.top, r.right - r.left, r.bottom - r.top, hwnd_,
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[b])), nullptr, nullptr);
     }
-    col.labels[0].CreateFromSkin(texts[0].c_str(), 0, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelAuto", font, s,
-                                 kLabelColour);
+    col.labels[0].CreateFromSkin(texts[0].c_str(), 0, hwnd_, kAutoLabel[c], nullptr, kLayoutSection, L"TextlabelAuto",
+                                 font, s, kLabelColour);
     col.labels[1].CreateFromSkin(texts[1].c_str(), 1, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelFixed", font, s,
                                  kLabelColour);
     col.labels[2].CreateFromSkin(texts[2].c_str(), 0, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelUser", font, s,
@@ -416,6 +417,7 @@ void FanDlg::ApplyColumn(int c)
     default:
         col.rangeUnread = false;
         col.appliedDuty = -1;
+        col.card.manual = false;
         fanmodes::SetFanAutomatic(gpu, fanId);
         break;
     }

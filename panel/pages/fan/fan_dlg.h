@@ -26,6 +26,8 @@ public:
     static constexpr int kPercentEditor[3] = {12441, 12448, 12455};
     static constexpr int kRpmEditor[3] = {12442, 12449, 12456};
     static constexpr int kFanStopLabel[3] = {12457, 12458, 12459};
+    // The Auto row's label, which also says when the fan is not what it shows.
+    static constexpr int kAutoLabel[3] = {12439, 12440, 12450};
     // The panel curve's hysteresis and spin-down delay sliders.
     static constexpr int kHysteresisSlider[3] = {12443, 12444, 12445};
     static constexpr int kDelaySlider[3] = {12446, 12447, 12452};
