@@ -81,6 +81,14 @@ vgpu set gpu0.temp 61 >/dev/null
 if wait_for 4 text_is "$temp" "GPU TEMP: 61 'C"; then ok "and again within one interval"
 else fail "temperature gadget reads '$(panel_text "$temp")', not 61 'C"; fi
 screenshot "$shots/gadgets-celsius.png"
+# A temperature that cannot be read shows "--", not 0, and comes back after.
+vgpu fault status E3640A56 -5 >/dev/null
+if wait_for 4 text_is "$temp" "GPU TEMP: -- 'C"; then ok "an unreadable temperature shows --"
+else fail "temperature gadget reads '$(panel_text "$temp")' while the read fails"; fi
+screenshot "$shots/gadgets-unread.png"
+vgpu fault status E3640A56 off >/dev/null
+if wait_for 4 text_is "$temp" "GPU TEMP: 61 'C"; then ok "and the reading again once it can be read"
+else fail "temperature gadget reads '$(panel_text "$temp")' after the fault"; fi
 panel_stop
 
 # ---- Degree F ----------------------------------------------------------------
