@@ -172,5 +172,19 @@ vgpu set gpu0.fan2.rpm_max "$fan2_max" >/dev/null
 sleep 31
 box_visible && fail "a box with WarnMsg 1: '$(box_text)'" || ok "no hot warning with WarnMsg 1"
 
+# ---- "FvSDK" 1 on a machine without the frame-rate SDK ------------------------
+# The monitor cannot start: clocks, temperature and voltage come from the
+# driver as without the setting, never 0 for ever.
+panel_stop
+reg_set TemperatureUnit 0
+reg_set FvSDK 1
+PANEL_KEYS="fvsdk.present=0" panel_start default || exit 1
+wait_window Kestrovan 20 >/dev/null || exit 1
+temp=$(gadget_showing 'GPU TEMP') || temp=12338
+vgpu set gpu0.temp 57 >/dev/null
+if wait_for 4 text_is "$temp" "GPU TEMP: 57 'C"; then ok "without the SDK the temperature is the driver's"
+else fail "with FvSDK 1 and no SDK the temperature gadget reads '$(panel_text "$temp")'"; fi
+"$WINE64" reg delete "$app_key" /v FvSDK /f >/dev/null 2>&1
+
 [ "$failures" -eq 0 ] || { echo "$failures failures; screenshots in $shots"; exit 1; }
 echo PASS
