@@ -4,8 +4,9 @@
 # in Auto selects Fixed and applies once; drags of the slider 80 -> 40 -> 80
 # end at 80 on the card, one apply per release; Auto on a fan that another
 # tool holds at a fixed duty sends the automatic sequence. Then failed reads
-# of the fan-cooler status: Fixed and a stored driver curve at start leave
-# the fan automatic and say why, never a duty or a curve made of 0s.
+# of the fan-cooler status: Fixed, and a stored driver curve or fixed duty at
+# start, leave the fan automatic and say why, never a duty or a curve made
+# of 0s.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
@@ -167,6 +168,18 @@ section_faults() {
   vgpu fault status $COOLERS_STATUS off >/dev/null
   fan_page
   checked $AUTO1 || fail "the page does not show the automatic fan"
+
+  # A fixed duty stored in the profile, the duty range unreadable at start:
+  # no duty is set that could not be held to the fan's range.
+  panel_stop
+  "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
+  "$WINE64" reg add "$GPU_KEY" /v UserMode1FanCtrlMode /t REG_SZ /d 1 /f >/dev/null
+  "$WINE64" reg add "$GPU_KEY" /v UserMode1FS /t REG_SZ /d 70 /f >/dev/null
+  PANEL_KEYS="fault.status.$COOLERS_STATUS=-5" panel_start default
+  settle
+  [ -z "$(fan_calls | grep 'manual=1' || true)" ] || { fan_calls >&2; fail "a fixed duty was set with its range unread"; }
+  [ "$(vgpu get $MANUAL)" = 0 ] || fail "the fan is not automatic"
+  vgpu fault status $COOLERS_STATUS off >/dev/null
 }
 
 for section in ${FANTRUTH_SECTIONS:-input faults}; do
