@@ -153,6 +153,8 @@ section_faults() {
   [ "$(vgpu get $MANUAL)" = 0 ] || fail "the fan is not automatic"
   screenshot "$shots/fanpage_truth_unread_1280.png"
   vgpu fault status $COOLERS_STATUS off >/dev/null
+  fan_page
+  panel_text $AUTOLABEL1 | grep -q '^Auto (' || fail "the note stayed once the range reads: $(panel_text $AUTOLABEL1)"
 
   # A driver curve stored in the profile, the status unreadable at start:
   # no curve of 0 % (or 0 RPM) reaches the driver, the fan stays automatic.

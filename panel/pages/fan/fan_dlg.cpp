@@ -228,6 +228,8 @@ void FanDlg::RefreshFanPage(bool force)
         const bool known = col.card.duty.Readable() && col.card.currentRead;
         col.value.SetText(known ? std::to_wstring(col.slider.GetPos()).c_str() : L"--");
         col.appliedDuty = col.card.manual && col.card.currentRead ? col.card.currentDuty : -1;
+        // Readable again: the fan is automatic because the store says so.
+        if (col.card.duty.Readable() && (col.card.rpmRead || !col.card.hasDriverCurve)) col.rangeUnread = false;
     }
     LoadFanSettings();
     for (int c = 0; c < columnCount_; ++c) {
