@@ -164,6 +164,7 @@ void StatusDlg::Refresh()
     if (IsRead(s.memUsage)) graphs_[kMemUsage].AddValue(Clamp(s.memUsage, 1, 100));
 
     sample_ = s;
+    sampled_ = true;
     const Shown now = ShownOf(s);
     if (now == shown_) return;   // a fan speed or base clock alone rewrites nothing
     shown_ = now;
@@ -189,6 +190,7 @@ void StatusDlg::RefreshLabels()
 {
     if (!timerRunning_) return;   // no GPU: the initial texts stay
     ReadSample(SelectedGpu(), Options(true), true, &fanCount_, sample_);
+    sampled_ = true;
     labelsStale_ = false;
     shown_ = ShownOf(sample_);
     RewriteTexts();
@@ -196,7 +198,8 @@ void StatusDlg::RefreshLabels()
 
 void StatusDlg::RewriteTexts()
 {
-    if (!hwnd_ || !Host() || Host()->GpuCount() <= 0) return;   // the initial texts stay
+    // The initial texts stay until a sample was taken: an empty sample is no reading.
+    if (!hwnd_ || !Host() || Host()->GpuCount() <= 0 || !sampled_) return;
     const bool fahrenheit = Host()->IsFahrenheit();
     for (int i = 0; i < kGraphCount; ++i) {
         const std::wstring text = LabelText(i, sample_, captions_, fahrenheit);

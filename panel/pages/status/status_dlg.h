@@ -90,4 +90,5 @@ private:
     POINT textSlots_[status::kSlotCount] = {};
     bool timerRunning_ = false;
     bool labelsStale_ = false;
+    bool sampled_ = false;   // sample_ holds a reading of the card
 };
