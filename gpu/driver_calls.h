@@ -27,6 +27,17 @@ gpurec::NvStatus QueryRecordPrepared(uint32_t id, NvPhysicalGpuHandle handle, Re
         rec, versions, static_cast<int>(N), [&](Rec* r) { return NvApiCall(id, handle, r); }, prepare);
 }
 
+// For the Try readers, right after a driver read of this thread failed: an
+// answer of "not supported" (or a driver without the function) says the card
+// has none of it, which reads as 0; any other failure is no reading at all.
+inline bool AbsentReadsZero(int* value) {
+    const gpurec::NvStatus status = LastNvFailure().status;
+    if (status != gpurec::kNvNotSupported && status != gpurec::kNvNoImplementation)
+        return false;
+    *value = 0;
+    return true;
+}
+
 // One 32-bit out value: id(handle, &value). True on success.
 bool QueryValue(uint32_t id, NvPhysicalGpuHandle handle, uint32_t* value, const char* signature);
 

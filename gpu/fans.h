@@ -3,6 +3,11 @@
 #pragma once
 
 int GetFanSpeedNvAPI(int gpu, int fanId, int kind);       // duty %; 2 min, 3 max, 10 fan count
+// The Try forms tell a failed read (false, *value untouched) from a real 0.
+bool TryGetFanSpeedNvAPI(int gpu, int fanId, int kind, int* value);
+bool TryGetFanSpeedModeNvAPI(int gpu, int fanId, int kind, int* value);
+// kind 2 / 3: the RPM limits (0 ... 0 for a fan that reports none); else RPM.
+bool TryGetTachReadingNvAPI(int gpu, int fanId, int kind, int* rpm);
 int GetFanSpeedModeNvAPI(int gpu, int fanId, int kind);   // 1 manual / 0 auto; 10 fan count
 int GetTachReadingNvAPI(int gpu, int fanId);              // RPM
 int GetTachReadingNvAPI(int gpu, int fanId, int kind);    // 2 min RPM, 3 max RPM, else RPM

@@ -72,60 +72,81 @@ int PositionOr0(int position) { return position < 0 ? 0 : position; }
 
 void SetFanSettleWait(FanSettleWaitFn wait) { g_settleWait.store(wait ? wait : &SleepWait); }
 
-int GetFanSpeedNvAPI(int gpu, int fanId, int kind) {
+bool TryGetFanSpeedNvAPI(int gpu, int fanId, int kind, int* value) {
     const char* sig = "int __cdecl GetFanSpeedNvAPI(int,int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     FanCoolersInfo info;
     NvStatus infoStatus;
     bool usable = UsableCoolersInfo(h, &info, &infoStatus, sig);
     if (infoStatus == kNvNotSupported) {
         CoolerSettings settings;
-        return ReadCoolerSettings(h, &settings, sig) ? CoolerSettingsDuty(settings, kind) : 0;
+        if (!ReadCoolerSettings(h, &settings, sig))
+            return false;
+        *value = CoolerSettingsDuty(settings, kind);
+        return true;
     }
     if (!usable)
-        return 0;
+        return false;
     FanCoolersStatus status;
     FanCoolersControl control;
     if (!ReadCoolersStatus(h, &status, sig) || !ReadCoolersControl(h, &control, sig))
-        return 0;
+        return false;
     FanTarget target = MapFanId(fanId, info.count);
     int pos = PositionOr0(FindCoolerInfo(info, target.coolerId));
     switch (kind) {
-    case 2: return static_cast<int>(status.entry[pos].minDuty);
-    case 3: return static_cast<int>(status.entry[pos].maxDuty);
-    case 10: return info.count;
+    case 2: *value = static_cast<int>(status.entry[pos].minDuty); break;
+    case 3: *value = static_cast<int>(status.entry[pos].maxDuty); break;
+    case 10: *value = info.count; break;
     default:
         if (control.count > 0 && (control.entry[pos].flags & 1))
-            return static_cast<int>(control.entry[pos].duty);
-        return static_cast<int>(status.entry[pos].duty);
+            *value = static_cast<int>(control.entry[pos].duty);
+        else
+            *value = static_cast<int>(status.entry[pos].duty);
     }
+    return true;
 }
 
-int GetFanSpeedModeNvAPI(int gpu, int fanId, int kind) {
+int GetFanSpeedNvAPI(int gpu, int fanId, int kind) {
+    int value = 0;
+    return TryGetFanSpeedNvAPI(gpu, fanId, kind, &value) ? value : 0;
+}
+
+bool TryGetFanSpeedModeNvAPI(int gpu, int fanId, int kind, int* value) {
     const char* sig = "int __cdecl GetFanSpeedModeNvAPI(int,int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     FanCoolersInfo info;
     NvStatus infoStatus = ReadCoolersInfo(h, &info);
     if (infoStatus == kNvNotSupported) {
         CoolerSettings settings;
-        return ReadCoolerSettings(h, &settings, sig) ? CoolerSettingsMode(settings, kind) : 0;
+        if (!ReadCoolerSettings(h, &settings, sig))
+            return false;
+        *value = CoolerSettingsMode(settings, kind);
+        return true;
     }
     if (CheckNvStatus(infoStatus, sig) != 0)
-        return 0;
+        return false;
     FanCoolersControl control;
     if (!ReadCoolersControl(h, &control, sig))
-        return 0;
-    if (kind == 10)
-        return control.count;
-    if (kind == 1 || control.count == 0)
-        return 0;
-    FanTarget target = MapFanId(fanId, control.count);
-    int pos = PositionOr0(FindCoolerControl(control, target.coolerId));
-    return (control.entry[pos].flags & 1) ? 1 : 0;
+        return false;
+    if (kind == 10) {
+        *value = control.count;
+    } else if (kind == 1 || control.count == 0) {
+        *value = 0;
+    } else {
+        FanTarget target = MapFanId(fanId, control.count);
+        int pos = PositionOr0(FindCoolerControl(control, target.coolerId));
+        *value = (control.entry[pos].flags & 1) ? 1 : 0;
+    }
+    return true;
+}
+
+int GetFanSpeedModeNvAPI(int gpu, int fanId, int kind) {
+    int value = 0;
+    return TryGetFanSpeedModeNvAPI(gpu, fanId, kind, &value) ? value : 0;
 }
 
 namespace {
@@ -159,26 +180,32 @@ int GetTachReadingNvAPI(int gpu, int fanId) {
     return TryGetTachReadingNvAPI(gpu, fanId, &rpm) ? rpm : 0;
 }
 
-int GetTachReadingNvAPI(int gpu, int fanId, int kind) {
+bool TryGetTachReadingNvAPI(int gpu, int fanId, int kind, int* rpm) {
     const char* sig = "int __cdecl GetTachReadingNvAPI(int,int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     FanCoolersInfo info;
     if (CheckNvStatus(ReadCoolersInfo(h, &info), sig) != 0)
-        return 0;   // the older interface has no per-fan limits or speeds
+        return false;   // the older interface has no per-fan limits or speeds
     FanTarget target = MapFanId(fanId, info.count);
     int pos = PositionOr0(FindCoolerInfo(info, target.coolerId));
     if (kind == 2 || kind == 3) {
         const FanCoolerInfoEntry& e = info.entry[pos];
-        if (!(e.flags & 1))
-            return 0;
-        return static_cast<int>(kind == 2 ? e.minRpm : e.maxRpm);
+        // A fan without RPM limits reports 0 ... 0: read, and not a range.
+        *rpm = !(e.flags & 1) ? 0 : static_cast<int>(kind == 2 ? e.minRpm : e.maxRpm);
+        return true;
     }
     FanCoolersStatus status;
-    if (!ReadCoolersStatus(h, &status, sig) || info.count == 0 || status.count == 0)
-        return 0;
-    return static_cast<int>(status.entry[pos].rpm);
+    if (!ReadCoolersStatus(h, &status, sig))
+        return false;
+    *rpm = info.count == 0 || status.count == 0 ? 0 : static_cast<int>(status.entry[pos].rpm);
+    return true;
+}
+
+int GetTachReadingNvAPI(int gpu, int fanId, int kind) {
+    int rpm = 0;
+    return TryGetTachReadingNvAPI(gpu, fanId, kind, &rpm) ? rpm : 0;
 }
 
 int SetFanSpeedNvAPI(int gpu, int mode, int fanId, int duty) {

@@ -205,17 +205,23 @@ int GetCurrentPstateNvAPI(int gpu) {
     return ReadCount(gpu, nvid::kGetCurrentPstate, "int __cdecl GetCurrentPstateNvAPI(int)");
 }
 
-int GetAllClockFrequenciesNvAPI(int gpu, int domain, int kind) {
+bool TryGetAllClockFrequenciesNvAPI(int gpu, int domain, int kind, int* mhz) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     static const uint32_t kVersions[] = {kClockFrequenciesV3, kClockFrequenciesV2, kClockFrequenciesV1};
     ClockFrequencies rec;
     NvStatus status = gpucall::QueryRecordPrepared(nvid::kGetAllClockFrequencies, h, &rec, kVersions,
                                                    [&](ClockFrequencies* r) { r->clockType = kind & 0xF; });
     if (CheckNvStatus(status, "int __cdecl GetAllClockFrequenciesNvAPI(int,int,int)") != 0)
-        return 0;
-    return ClockFrequencyMHz(rec, domain);
+        return false;
+    *mhz = ClockFrequencyMHz(rec, domain);
+    return true;
+}
+
+int GetAllClockFrequenciesNvAPI(int gpu, int domain, int kind) {
+    int mhz = 0;
+    return TryGetAllClockFrequenciesNvAPI(gpu, domain, kind, &mhz) ? mhz : 0;
 }
 
 int getVoltages2(int gpu) {

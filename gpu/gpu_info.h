@@ -30,6 +30,7 @@ bool TryReadTemperatureNvAPI(int gpu, int sensor, int* celsius);
 int GetUtilizationNvAPI(int gpu, int domain);                       // percent; -1 on failure
 int GetCurrentPstateNvAPI(int gpu);
 int GetAllClockFrequenciesNvAPI(int gpu, int domain, int kind);     // MHz; kind 0 current, 1 base, 2 boost
+bool TryGetAllClockFrequenciesNvAPI(int gpu, int domain, int kind, int* mhz);   // false: not read
 int getVoltages2(int gpu);                                          // mV; -1 on failure
 int GetVoltageDomainsStatusNvAPI(int gpu);                          // mV; -1 on failure
 

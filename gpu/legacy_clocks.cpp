@@ -34,12 +34,20 @@ std::unique_ptr<PstatesInfo> ReadPstatesInfo(NvPhysicalGpuHandle h, bool newestO
 
 } // namespace
 
-int GetClockNvAPI(int gpu, int domain, int level, int kind) {
+bool TryGetClockNvAPI(int gpu, int domain, int level, int kind, int* mhz) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     auto rec = ReadPerfClocks(h, false, "int __cdecl GetClockNvAPI(int,int,int,int)");
-    return rec ? PerfClockValue(*rec, domain, level, kind) : 0;
+    if (!rec)
+        return gpucall::AbsentReadsZero(mhz);
+    *mhz = PerfClockValue(*rec, domain, level, kind);
+    return true;
+}
+
+int GetClockNvAPI(int gpu, int domain, int level, int kind) {
+    int mhz = 0;
+    return TryGetClockNvAPI(gpu, domain, level, kind, &mhz) ? mhz : 0;
 }
 
 int SetClockNvAPI(int gpu, int domain, int level, int mhz) {
@@ -83,16 +91,27 @@ int GetPstatesVoltageNvAPI(int gpu, int pstate, int domain) {
     return rec ? PstatesInfoVoltageMV(*rec, pstate, domain) : 0;
 }
 
-int getPercentOV(int gpu) {
+bool TryGetPercentOV(int gpu, int* percent) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return -1;
+        return false;
     static const uint32_t kVersions[] = {kVoltageBoostV1};
     VoltageBoost rec;
     if (CheckNvStatus(gpucall::QueryRecord(nvid::kVoltageRailsControlGet, h, &rec, kVersions),
-                      "int __cdecl getPercentOV(int)") != 0)
-        return -1;
-    return rec.percent;
+                      "int __cdecl getPercentOV(int)") != 0) {
+        int absent = 0;
+        if (!gpucall::AbsentReadsZero(&absent))
+            return false;
+        *percent = -1;
+        return true;
+    }
+    *percent = rec.percent;
+    return true;
+}
+
+int getPercentOV(int gpu) {
+    int percent = -1;
+    return TryGetPercentOV(gpu, &percent) ? percent : -1;
 }
 
 int modify_pctov(int gpu, int percent) {

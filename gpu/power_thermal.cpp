@@ -53,20 +53,36 @@ bool SendSet(uint32_t id, NvPhysicalGpuHandle h, Record* rec, const char* sig) {
 
 } // namespace
 
-int ClientPowerPoliciesGetInfoNvAPI(int gpu, int policy, int pstate, int kind) {
+bool TryClientPowerPoliciesGetInfoNvAPI(int gpu, int policy, int pstate, int kind, int* value) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     PowerPoliciesInfo info;
-    if (!h || !ReadPowerInfo(h, &info, kPowerInfoVersions, "int __cdecl ClientPowerPoliciesGetInfoNvAPI(int,int,int,int)"))
-        return 0;
-    return PowerInfoValue(info, policy, pstate, kind);
+    if (!h)
+        return false;
+    if (!ReadPowerInfo(h, &info, kPowerInfoVersions, "int __cdecl ClientPowerPoliciesGetInfoNvAPI(int,int,int,int)"))
+        return gpucall::AbsentReadsZero(value);
+    *value = PowerInfoValue(info, policy, pstate, kind);
+    return true;
+}
+
+int ClientPowerPoliciesGetInfoNvAPI(int gpu, int policy, int pstate, int kind) {
+    int value = 0;
+    return TryClientPowerPoliciesGetInfoNvAPI(gpu, policy, pstate, kind, &value) ? value : 0;
+}
+
+bool TryClientPowerPoliciesGetStatusNvAPI(int gpu, int policy, int* percent) {
+    NvPhysicalGpuHandle h = GetGpuHandle(gpu);
+    PowerPoliciesStatus status;
+    if (!h)
+        return false;
+    if (!ReadPowerStatus(h, &status, "int __cdecl ClientPowerPoliciesGetStatusNvAPI(int,int)"))
+        return gpucall::AbsentReadsZero(percent);
+    *percent = PowerStatusPercent(status, policy);
+    return true;
 }
 
 int ClientPowerPoliciesGetStatusNvAPI(int gpu, int policy) {
-    NvPhysicalGpuHandle h = GetGpuHandle(gpu);
-    PowerPoliciesStatus status;
-    if (!h || !ReadPowerStatus(h, &status, "int __cdecl ClientPowerPoliciesGetStatusNvAPI(int,int)"))
-        return 0;
-    return PowerStatusPercent(status, policy);
+    int percent = 0;
+    return TryClientPowerPoliciesGetStatusNvAPI(gpu, policy, &percent) ? percent : 0;
 }
 
 int ClientPowerPoliciesSetStatusNvAPI(int gpu, int policy, int percent) {
@@ -81,36 +97,47 @@ int ClientPowerPoliciesSetStatusNvAPI(int gpu, int policy, int percent) {
     return ClientPowerPoliciesGetStatusNvAPI(gpu, policy);
 }
 
-int ClientPowerTopologyGetStatusNvAPI(int gpu, int channel) {
+bool TryClientPowerTopologyGetStatusNvAPI(int gpu, int channel, int* percent) {
     const char* sig = "int __cdecl ClientPowerTopologyGetStatusNvAPI(int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     static const uint32_t kInfoVersions[] = {kPowerTopologyInfoV1};
     static const uint32_t kStatusVersions[] = {kPowerTopologyStatusV1};
     PowerTopologyInfo info;
     if (CheckNvStatus(gpucall::QueryRecord(nvid::kPowerTopologyInfo, h, &info, kInfoVersions), sig) != 0)
-        return 0;
+        return gpucall::AbsentReadsZero(percent);
     PowerTopologyStatus status;
     NvStatus st = gpucall::QueryRecordPrepared(nvid::kPowerTopologyStatus, h, &status, kStatusVersions,
                                                [&](PowerTopologyStatus* r) { PreparePowerTopologyStatus(r, info); });
     if (CheckNvStatus(st, sig) != 0)
-        return 0;
-    return PowerTopologyPercent(status, channel);
+        return gpucall::AbsentReadsZero(percent);
+    *percent = PowerTopologyPercent(status, channel);
+    return true;
 }
 
-int ClientThermalPoliciesGetInfo(int gpu, int policy, int pstate, int kind) {
+int ClientPowerTopologyGetStatusNvAPI(int gpu, int channel) {
+    int percent = 0;
+    return TryClientPowerTopologyGetStatusNvAPI(gpu, channel, &percent) ? percent : 0;
+}
+
+bool TryClientThermalPoliciesGetInfo(int gpu, int policy, int pstate, int kind, int* value) {
     const char* sig = "int __cdecl ClientThermalPoliciesGetInfo(int,int,int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     ThermalPoliciesInfo info;
     ThermalPoliciesStatus status;
     if (!ReadThermalInfo(h, &info, kThermalInfoVersions, sig) || !ReadThermalStatus(h, info, &status, sig))
-        return 0;
-    if (kind == 0 || kind == 5)
-        return ThermalStatusValue(status, policy, kind);
-    return ThermalInfoValue(info, policy, pstate, kind);
+        return gpucall::AbsentReadsZero(value);
+    *value = kind == 0 || kind == 5 ? ThermalStatusValue(status, policy, kind)
+                                    : ThermalInfoValue(info, policy, pstate, kind);
+    return true;
+}
+
+int ClientThermalPoliciesGetInfo(int gpu, int policy, int pstate, int kind) {
+    int value = 0;
+    return TryClientThermalPoliciesGetInfo(gpu, policy, pstate, kind, &value) ? value : 0;
 }
 
 int ClientThermalPoliciesSetStatus(int gpu, int policy, float celsius) {

@@ -1,6 +1,13 @@
 // Power and thermal targets. Percent of the board's default power, degree C.
-// Wrappers return 0 on failure.
+// Wrappers return 0 on failure; the Try forms tell a failed read (false, the
+// out value untouched) from a real 0; an interface the card answers "not
+// supported" for reads as 0.
 #pragma once
+
+bool TryClientPowerPoliciesGetInfoNvAPI(int gpu, int policy, int pstate, int kind, int* value);
+bool TryClientPowerPoliciesGetStatusNvAPI(int gpu, int policy, int* percent);
+bool TryClientPowerTopologyGetStatusNvAPI(int gpu, int channel, int* percent);
+bool TryClientThermalPoliciesGetInfo(int gpu, int policy, int pstate, int kind, int* value);
 
 int ClientPowerPoliciesGetInfoNvAPI(int gpu, int policy, int pstate, int kind);  // 1 default, 2 min, 3 max
 int ClientPowerPoliciesGetStatusNvAPI(int gpu, int policy);

@@ -31,12 +31,20 @@ bool SendPstates20(NvPhysicalGpuHandle h, Pstates20* rec, const char* signature)
 
 } // namespace
 
-int GetPstates20NvAPI(int gpu, int domain, int pstate, int kind) {
+bool TryGetPstates20NvAPI(int gpu, int domain, int pstate, int kind, int* value) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     auto rec = ReadPstates20(h, false, "int __cdecl GetPstates20NvAPI(int,int,int,int)");
-    return rec ? Pstates20ClockValue(*rec, domain, pstate, kind) : 0;
+    if (!rec)
+        return gpucall::AbsentReadsZero(value);
+    *value = Pstates20ClockValue(*rec, domain, pstate, kind);
+    return true;
+}
+
+int GetPstates20NvAPI(int gpu, int domain, int pstate, int kind) {
+    int value = 0;
+    return TryGetPstates20NvAPI(gpu, domain, pstate, kind, &value) ? value : 0;
 }
 
 int SetPstates20NvAPI(int gpu, int domain, int pstate, int deltaMHz) {
@@ -52,12 +60,20 @@ int SetPstates20NvAPI(int gpu, int domain, int pstate, int deltaMHz) {
     return GetPstates20NvAPI(gpu, domain, pstate, 0);
 }
 
-int GetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int kind) {
+bool TryGetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int kind, int* value) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     auto rec = ReadPstates20(h, false, "int __cdecl GetPstates20VoltageNvAPI(int,int,int,int)");
-    return rec ? Pstates20BaseVoltageValue(*rec, domain, pstate, kind) : 0;
+    if (!rec)
+        return gpucall::AbsentReadsZero(value);
+    *value = Pstates20BaseVoltageValue(*rec, domain, pstate, kind);
+    return true;
+}
+
+int GetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int kind) {
+    int value = 0;
+    return TryGetPstates20VoltageNvAPI(gpu, domain, pstate, kind, &value) ? value : 0;
 }
 
 int SetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int deltaMV) {
@@ -73,12 +89,20 @@ int SetPstates20VoltageNvAPI(int gpu, int domain, int pstate, int deltaMV) {
     return GetPstates20VoltageNvAPI(gpu, domain, pstate, 0);
 }
 
-int GetPstates20VoltageMaxNvAPI(int gpu, int domain, int kind) {
+bool TryGetPstates20VoltageMaxNvAPI(int gpu, int domain, int kind, int* value) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     auto rec = ReadPstates20(h, true, "int __cdecl GetPstates20VoltageMaxNvAPI(int,int,int)");
-    return rec ? Pstates20OverVoltageValue(*rec, domain, kind) : 0;
+    if (!rec)
+        return gpucall::AbsentReadsZero(value);
+    *value = Pstates20OverVoltageValue(*rec, domain, kind);
+    return true;
+}
+
+int GetPstates20VoltageMaxNvAPI(int gpu, int domain, int kind) {
+    int value = 0;
+    return TryGetPstates20VoltageMaxNvAPI(gpu, domain, kind, &value) ? value : 0;
 }
 
 int SetPstates20VoltageMaxNvAPI(int gpu, int domain, int mV) {

@@ -49,27 +49,56 @@ int WritePoint(NvPhysicalGpuHandle h, int point, int offsetMHz, const char* sign
 
 } // namespace
 
-int clientClkInfo(int gpu, int domain, int /*ignored*/, int kind) {
+bool TryClientClkInfo(int gpu, int domain, int kind, int* value) {
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     auto info = ReadClkInfo(h, "int __cdecl clientClkInfo(int,int,int,int)");
-    return info ? ClockDomainValue(*info, domain, kind) : 0;
+    if (!info)
+        return gpucall::AbsentReadsZero(value);
+    *value = ClockDomainValue(*info, domain, kind);
+    return true;
 }
 
-int clientClkControl(int gpu, int point) {
+int clientClkInfo(int gpu, int domain, int /*ignored*/, int kind) {
+    int value = 0;
+    return TryClientClkInfo(gpu, domain, kind, &value) ? value : 0;
+}
+
+namespace {
+
+// The offset of one point, or of the domain's last point when domain >= 0.
+bool ReadPointOffset(int gpu, int domain, int point, int* offsetMHz) {
     const char* sig = "int __cdecl clientClkControl(int,int)";
     NvPhysicalGpuHandle h = GetGpuHandle(gpu);
     if (!h)
-        return 0;
+        return false;
     auto info = ReadClkInfo(h, sig);
     if (!info)
-        return 0;
+        return gpucall::AbsentReadsZero(offsetMHz);
+    if (domain >= 0)
+        point = ClockDomainValue(*info, domain, 7);
     auto control = ReadControl(h, info->points.mask, sig);
+    if (!control)
+        return gpucall::AbsentReadsZero(offsetMHz);
     int offset = 0;
-    if (!control || !VfPointOffsetMHz(*info, *control, point, &offset))
-        return 0;
-    return offset;
+    if (!VfPointOffsetMHz(*info, *control, point, &offset))
+        return false;
+    *offsetMHz = offset;
+    return true;
+}
+
+} // namespace
+
+bool TryClientClkControl(int gpu, int point, int* offsetMHz) { return ReadPointOffset(gpu, -1, point, offsetMHz); }
+
+bool TryReadVfDomainOffset(int gpu, int domain, int* offsetMHz) {
+    return domain >= 0 && ReadPointOffset(gpu, domain, 0, offsetMHz);
+}
+
+int clientClkControl(int gpu, int point) {
+    int offset = 0;
+    return TryClientClkControl(gpu, point, &offset) ? offset : 0;
 }
 
 int clientClkVfPointOffset(int gpu, int point, int offsetMHz) {

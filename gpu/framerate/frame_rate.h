@@ -10,7 +10,8 @@
 // Loads the SDK, opens a session, subscribes and starts the monitor thread.
 // 0 when the monitor runs; 6 when the SDK cannot be loaded, -1 when it fails
 // its checks, else the SDK's status for the session or the subscription.
-// Frame-rate mode itself does not depend on this answer.
+// The panel's frame-rate mode runs only on a 0: without the monitor its
+// readings would never come.
 int StartFrameRateMonitor(uint32_t periodMs = 1000);
 
 // Stops the thread (it ends within about a second at most; we wait for it),

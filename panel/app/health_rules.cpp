@@ -19,6 +19,7 @@ Warning ChooseWarning(const GpuHealth* gpus, int count, int warnMsgFlags)
     bool hot = false, stoppedFans = false;
     for (int i = 0; i < count; ++i) {
         const GpuHealth& gpu = gpus[i];
+        if (!gpu.temperatureRead) continue;
         if (gpu.temperatureC > kHotAboveC) hot = true;
         // Stopped fans on a hot card count too: they are the warning shown
         // when the hot one is muted.

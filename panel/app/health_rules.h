@@ -34,13 +34,15 @@ FanState CombineTachReadings(const TachReading* readings, int count);
 struct GpuHealth {
     int temperatureC = 0;
     FanState fans = FanState::kUnknown;
+    bool temperatureRead = true;   // false: the temperature is unknown, not cold
 };
 
 enum class Warning { kNone, kHot, kStoppedFans };
 
 // The warning to show for all GPUs: hot when any GPU is hot and hot warnings
 // are not muted; else stopped fans when any GPU above 74 degree C (hot or
-// not) has stopped fans and that warning is not muted; else none.
+// not) has stopped fans and that warning is not muted; else none. A GPU
+// whose temperature could not be read decides nothing.
 Warning ChooseWarning(const GpuHealth* gpus, int count, int warnMsgFlags);
 
 // The box's text for a warning ("" for none).

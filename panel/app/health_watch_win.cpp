@@ -11,7 +11,7 @@
 health::GpuHealth ReadGpuHealth(int gpu)
 {
     health::GpuHealth result;
-    result.temperatureC = ReadTemperatureNvAPI(gpu, 0, 0);
+    result.temperatureRead = TryReadTemperatureNvAPI(gpu, 0, &result.temperatureC);
     static const int kFanIds[3] = {3, 1, 2};
     health::TachReading tachs[3];
     for (int i = 0; i < 3; ++i) tachs[i].read = TryGetTachReadingNvAPI(gpu, kFanIds[i], &tachs[i].rpm);

@@ -14,6 +14,9 @@ void CMainDlg::SetRefreshInterval(int seconds)
     // The readings timer runs only with a GPU; it takes the new period at once.
     if (gpuCount_ > 0 && hwnd_)
         SetTimer(hwnd_, kReadingsTimer, static_cast<UINT>(intervalSeconds_) * 1000, nullptr);
+    for (PanelPage* page : pageList_)
+        if (page && page->IsWindow())
+            page->OnRefreshIntervalChanged(intervalSeconds_);
 }
 
 void CMainDlg::TemperatureUnitChanged()

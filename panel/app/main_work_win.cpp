@@ -56,10 +56,10 @@ private:
 void CMainDlg::StartWork()
 {
     if (gpuCount_ <= 0) return;   // demo values only: no timer, monitor or apply
-    if (settings::IsFrameRateMonitorOn(settings::kCompany, settings::kApp)) {
-        frameRateMode_ = true;
-        StartFrameRateMonitor();
-    }
+    // Frame-rate mode takes clocks, temperature and voltage from the monitor:
+    // without a running monitor they would never be read, so it needs one.
+    if (settings::IsFrameRateMonitorOn(settings::kCompany, settings::kApp))
+        frameRateMode_ = StartFrameRateMonitor() == 0;
     StartCrashGuard();
     if (profiles_) profiles_->ApplyActiveProfiles(true);
     fanmodes::ReleasePanelCurvesOnCrash(settings::kCompany, settings::kApp);

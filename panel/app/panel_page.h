@@ -40,6 +40,8 @@ public:
     // The temperature unit changed (Host()->IsFahrenheit()): pages that show
     // temperatures show them in the new unit.
     virtual void OnTemperatureUnitChanged() {}
+    // The settings page changed "Interval" (seconds, 1 ... 99).
+    virtual void OnRefreshIntervalChanged(int /*seconds*/) {}
 
 protected:
     // The main window's operations; null only before SetHost.

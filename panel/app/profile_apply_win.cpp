@@ -200,10 +200,13 @@ bool Profiles::ApplyFixedFanDuty(int gpu, int fanId)
     const int duty = values.NumberOr(ProfileValueName(values.ActiveProfile(), column->fixedDutyName), 0);
     if (duty <= 0)
         return false;
-    const int maximum = GetFanSpeedNvAPI(gpu, fanId, 3);
-    const int minimum = GetFanSpeedNvAPI(gpu, fanId, 2);
+    // A duty is held to the fan's range; a range that cannot be read leaves
+    // the fan to the driver (false) rather than at a duty it may not take.
+    int maximum = 0, minimum = 0;
+    if (!TryGetFanSpeedNvAPI(gpu, fanId, 3, &maximum) || !TryGetFanSpeedNvAPI(gpu, fanId, 2, &minimum))
+        return false;
     int set = duty;
-    if (maximum > 0 && duty > maximum)   // an unreadable maximum never turns a duty into 0
+    if (maximum > 0 && duty > maximum)
         set = maximum;
     else if (duty < minimum)
         set = minimum;

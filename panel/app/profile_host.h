@@ -155,7 +155,7 @@ public:
     // ApplyFans' fixed duty for one fan of gpu: the fixed-duty value of the
     // GPU's active profile (which ApplyProfile writes before it runs
     // ApplyFans), held to the fan's duty range and set. False when the profile
-    // holds no duty above 0 (nothing is set).
+    // holds no duty above 0 or the duty range cannot be read (nothing is set).
     bool ApplyFixedFanDuty(int gpu, int fanId);
 
 private:

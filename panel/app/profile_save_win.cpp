@@ -1,6 +1,7 @@
 // SaveProfile: the selected GPU's settings in force, from the card and the
 // settings store, copied into one profile. A value the card or the store
-// does not have is not written, so the profile keeps its old copy.
+// does not have, or whose read failed, is not written, so the profile keeps
+// its old copy.
 #include "profile_host.h"
 #include "profile_store.h"
 #include "profile_values.h"
@@ -14,25 +15,38 @@ namespace profiles {
 
 namespace {
 
+// A number is written only when its read succeeded: a failed read is no
+// setting, and the profile keeps its old copy.
+template <class Read>
+void WriteIfRead(const GpuValues& values, const std::wstring& name, Read read)
+{
+    int value = 0;
+    if (read(&value))
+        values.WriteInt(name, value);
+}
+
 void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)
 {
     const int gpu = values.Gpu();
     const std::wstring prefix = clock.prefix;
-    switch (ChooseClockGeneration(gpu, clock.domain)) {
+    ClockGeneration generation = ClockGeneration::Legacy;
+    if (!TryChooseClockGeneration(gpu, clock.domain, &generation))
+        return;
+    switch (generation) {
     case ClockGeneration::VfCurve:
-        values.WriteInt(ProfileValueName(n, prefix + L"Delta2"),
-                        clientClkControl(gpu, clientClkInfo(gpu, clock.domain, 0, 7)));
+        WriteIfRead(values, ProfileValueName(n, prefix + L"Delta2"),
+                    [&](int* v) { return TryReadVfDomainOffset(gpu, clock.domain, v); });
         break;
     case ClockGeneration::Pstates20:
-        values.WriteInt(ProfileValueName(n, prefix + L"Delta"),
-                        GetPstates20NvAPI(gpu, clock.domain, 0, 0));
+        WriteIfRead(values, ProfileValueName(n, prefix + L"Delta"),
+                    [&](int* v) { return TryGetPstates20NvAPI(gpu, clock.domain, 0, 0, v); });
         break;
     case ClockGeneration::Legacy: {
         LegacyLevel levels[kLegacyLevelCount];
         const int count = LegacyLevelsFor(GetPstatesLevelNvAPI(gpu) - 1, levels);
         for (int i = 0; i < count; ++i)
-            values.WriteInt(ProfileValueName(n, prefix + levels[i].suffix),
-                            GetClockNvAPI(gpu, clock.domain, levels[i].level, 0));
+            WriteIfRead(values, ProfileValueName(n, prefix + levels[i].suffix),
+                        [&](int* v) { return TryGetClockNvAPI(gpu, clock.domain, levels[i].level, 0, v); });
         break;
     }
     }
@@ -41,38 +55,47 @@ void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)
 void SaveVoltageAndTargets(const GpuValues& values, int n, bool linked)
 {
     const int gpu = values.Gpu();
-    switch (ChooseVoltageControl(gpu)) {
-    case VoltageControl::BoostPercent:
-        values.WriteInt(ProfileValueName(n, L"CVoltPct"), getPercentOV(gpu));
-        break;
-    case VoltageControl::Pstates20BaseDelta:
-        values.WriteInt(ProfileValueName(n, L"CVolt"), GetPstates20VoltageNvAPI(gpu, 0, 0, 0));
-        break;
-    case VoltageControl::None:
-        break;
+    int percent = -1, maximum = 0;
+    if (!TryGetPercentOV(gpu, &percent)) {
+        // Which control carries the voltage is not known: both copies stay.
+    } else if (percent >= 0) {
+        values.WriteInt(ProfileValueName(n, L"CVoltPct"), percent);
+    } else if (TryGetPstates20VoltageNvAPI(gpu, 0, 0, 3, &maximum) && maximum != 0) {
+        WriteIfRead(values, ProfileValueName(n, L"CVolt"),
+                    [&](int* v) { return TryGetPstates20VoltageNvAPI(gpu, 0, 0, 0, v); });
     }
     if (ClientPowerPoliciesGetInfoNvAPI(gpu, 0, 0, 1) > 0)
-        values.WriteInt(ProfileValueName(n, L"PowerLimit"), ClientPowerPoliciesGetStatusNvAPI(gpu, 0));
-    const int target = ClientThermalPoliciesGetInfo(gpu, 1, 0, 0);
-    if (target > 0) {
+        WriteIfRead(values, ProfileValueName(n, L"PowerLimit"),
+                    [&](int* v) { return TryClientPowerPoliciesGetStatusNvAPI(gpu, 0, v); });
+    int target = 0;
+    if (TryClientThermalPoliciesGetInfo(gpu, 1, 0, 0, &target) && target > 0) {
         values.WriteInt(ProfileValueName(n, L"GPUTempTarget"), target);
-        values.WriteInt(ProfileValueName(n, L"GPUTempPriority"), ClientThermalPoliciesGetInfo(gpu, 1, 0, 5));
+        WriteIfRead(values, ProfileValueName(n, L"GPUTempPriority"),
+                    [&](int* v) { return TryClientThermalPoliciesGetInfo(gpu, 1, 0, 5, v); });
         values.WriteInt(ProfileValueName(n, L"Linked"), linked ? 1 : 0);
     }
     if (GetPstates20VoltageMaxNvAPI(gpu, 0, 3) > 0)
-        values.WriteInt(ProfileValueName(n, L"GPUMaxVolt"), GetPstates20VoltageMaxNvAPI(gpu, 0, 0));
+        WriteIfRead(values, ProfileValueName(n, L"GPUMaxVolt"),
+                    [&](int* v) { return TryGetPstates20VoltageMaxNvAPI(gpu, 0, 0, v); });
 }
 
 // Fixed duties of the fans the card has; 0 for a fan under automatic control.
 void SaveFixedDuties(const GpuValues& values, int n)
 {
     const int gpu = values.Gpu();
-    const int columns = FanColumnsPresent(GetFanSpeedModeNvAPI(gpu, 0, 10));
+    int fanCount = 0;
+    if (!TryGetFanSpeedModeNvAPI(gpu, 0, 10, &fanCount))
+        return;
+    const int columns = FanColumnsPresent(fanCount);
     for (int c = 0; c < columns; ++c) {
         const FanColumn& column = kFanColumns[c];
-        const bool manual = GetFanSpeedModeNvAPI(gpu, column.fanId, 0) == 1;
-        values.WriteInt(ProfileValueName(n, column.fixedDutyName),
-                        manual ? GetFanSpeedNvAPI(gpu, column.fanId, 0) : 0);
+        int manual = 0, duty = 0;
+        if (!TryGetFanSpeedModeNvAPI(gpu, column.fanId, 0, &manual))
+            continue;
+        if (manual != 1)
+            values.WriteInt(ProfileValueName(n, column.fixedDutyName), 0);
+        else if (TryGetFanSpeedNvAPI(gpu, column.fanId, 0, &duty))
+            values.WriteInt(ProfileValueName(n, column.fixedDutyName), duty);
     }
 }
 
@@ -98,8 +121,12 @@ void Profiles::SaveProfile(int n)
         return;
     const GpuValues values(store_, window_.SelectedGpu());
     values.WriteUInt(kActiveProfileName, static_cast<unsigned long>(n));
-    SaveClock(values, n, kGraphicsClock);
-    SaveClock(values, n, kMemoryClock);
+    // Offsets held back after an unclean end are not the card's to report:
+    // the profile keeps the ones the user chose until they are applied again.
+    if (!window_.ClockOffsetsHeld(values.Gpu())) {
+        SaveClock(values, n, kGraphicsClock);
+        SaveClock(values, n, kMemoryClock);
+    }
     SaveVoltageAndTargets(values, n, overclockPage_.IsLinkedChecked());
     SaveFixedDuties(values, n);
     CopyFanSettings(values, n, fanPage_);

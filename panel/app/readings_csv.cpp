@@ -46,7 +46,9 @@ std::string FormatTimestamp(const LocalTime& t)
 std::string FormatRow(const LocalTime& time, int gpuNumber, const int32_t values[kReadingCount])
 {
     std::string row = FormatTimestamp(time) + "," + std::to_string(gpuNumber);
-    for (int i = 0; i < kReadingCount; ++i) row += "," + std::to_string(values[i]);
+    // A reading that could not be taken leaves its cell empty.
+    for (int i = 0; i < kReadingCount; ++i)
+        row += values[i] == gadget::kNotRead ? std::string(",") : "," + std::to_string(values[i]);
     return row + "\n";
 }
 

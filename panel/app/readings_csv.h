@@ -6,7 +6,8 @@
 // a header with the twenty readings' names and units, then one row per GPU
 // per tick: the local time in ISO 8601 with its offset from UTC, the 1-based
 // GPU number and the twenty readings as the panel takes them (temperature in
-// degree C whatever the unit setting). A row is always written whole, with
+// degree C whatever the unit setting; a reading that could not be taken is
+// an empty cell). A row is always written whole, with
 // one write; a file whose last row was cut (power lost mid-write) is trimmed
 // back to its last whole row before anything is appended.
 //

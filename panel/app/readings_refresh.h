@@ -19,17 +19,20 @@ struct RefreshOptions {
     bool fansSwapped = false;     // the fan page's swap flag
 };
 
-// Refreshes values for gpu. In frame-rate mode the monitor-fed readings
+// Refreshes values for gpu; a reading whose driver read failed becomes
+// gadget::kNotRead (shown "--", never a number). In frame-rate mode the monitor-fed readings
 // change only when the monitor has new data; otherwise they keep theirs.
 void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount]);
 
 // The single readings the refresh is made of (the status page reads them too).
-// Current clock of a domain, the current P-state's clock when it reads 0.
+// Current clock of a domain, the current P-state's clock when it reads 0;
+// gadget::kNotRead when it cannot be read.
 int CurrentClockMHz(int gpu, int domain);
 // Core voltage: the first source that answers (mV; negative when none does,
 // 0 when the legacy table has none either).
 int CoreVoltageMV(int gpu);
-// The VF curve offset in force of a domain (its last point), MHz.
+// The VF curve offset in force of a domain (its last point), MHz;
+// gadget::kNotRead when it cannot be read (0 on a card without the curve).
 int ClockOffsetMHz(int gpu, int domain);
 
 } // namespace readings

@@ -122,9 +122,8 @@ void CGadget::UpdateText() const
 {
     if (!hwnd_) return;
     wchar_t text[128];
-    swprintf(text, 128, L"%ls: %d %ls", names_[reading_].c_str(),
-             gadget::DisplayedValue(reading_, value_, fahrenheit_),
-             gadget::UnitText(reading_, fahrenheit_));
+    swprintf(text, 128, L"%ls: %ls %ls", names_[reading_].c_str(),
+             gadget::ValueText(reading_, value_, fahrenheit_).c_str(), gadget::UnitText(reading_, fahrenheit_));
     SetWindowTextW(hwnd_, text);
 }
 
@@ -150,12 +149,11 @@ const std::wstring& CGadget::ReadingName(int index) const
 
 void CGadget::DrawOnPicture(HDC tile) const
 {
-    wchar_t text[16];
-    swprintf(text, 16, L"%d", gadget::DisplayedValue(reading_, value_, fahrenheit_));
+    const std::wstring text = gadget::ValueText(reading_, value_, fahrenheit_);
     SetTextColor(tile, kWhite);
     skin::Selection font(tile, valueFont_.Get());
     RECT box = valueRect_;
-    DrawTextW(tile, text, -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    DrawTextW(tile, text.c_str(), -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
 int CGadget::ChooseReading()

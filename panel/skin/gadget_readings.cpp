@@ -58,6 +58,12 @@ int DisplayedValue(int reading, int value, bool fahrenheit)
     return reading == kTemperature && fahrenheit ? CelsiusToFahrenheit(value) : value;
 }
 
+std::wstring ValueText(int reading, int value, bool fahrenheit)
+{
+    if (value == kNotRead) return L"--";
+    return std::to_wstring(DisplayedValue(reading, value, fahrenheit));
+}
+
 int DefaultReading(int gadgetNumber)
 {
     return IsGadgetNumber(gadgetNumber) ? kDefaultReadings[gadgetNumber - 1] : -1;

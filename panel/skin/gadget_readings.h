@@ -5,6 +5,8 @@
 // Portable: no Windows headers.
 #pragma once
 
+#include <string>
+
 namespace gadget {
 
 constexpr int kReadingCount = 20;
@@ -54,6 +56,12 @@ const wchar_t* UnitText(int reading, bool fahrenheit);
 int CelsiusToFahrenheit(int celsius);
 // The number a gadget shows for a value of its reading.
 int DisplayedValue(int reading, int value, bool fahrenheit);
+
+// A reading whose driver read failed: no number at all, shown as "--",
+// left out of graphs and logs.
+constexpr int kNotRead = -2147483647 - 1;
+// What a gadget shows for a value: DisplayedValue as a number, or "--".
+std::wstring ValueText(int reading, int value, bool fahrenheit);
 
 // Gadget k (1..8): its reading when nothing is stored (0, 6, 7, 8, 3, 11,
 // 9, 10) and the value it shows until the first refresh; -1 / 0 outside 1..8.

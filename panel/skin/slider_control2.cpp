@@ -48,8 +48,11 @@ void CSliderControl2::ResetBackground(bool erase)
     background_.Reset();
     if (erase && hwnd_) {
         InvalidateRect(hwnd_, nullptr, TRUE);
-        EnableWindow(hwnd_, FALSE);
-        EnableWindow(hwnd_, TRUE);
+        // The toggle makes the trackbar redraw its channel over the new
+        // background; it ends in the state the owner gave the slider.
+        const BOOL enabled = IsWindowEnabled(hwnd_);
+        EnableWindow(hwnd_, !enabled);
+        EnableWindow(hwnd_, enabled);
     }
 }
 

@@ -50,6 +50,39 @@ TEST(FanRules, StoredPointsAreClampedAndOrdered)
     EXPECT_EQ(points[2], (CurvePercent{100, 50}));
 }
 
+// A stored curve whose inner end points are off their limits (90 degree C
+// at 30 %): the editor draws the last one at the maximum duty, so the panel
+// runs it there too; the editor's points and the points run are the same.
+TEST(FanRules, CurveShownIsCurveRun)
+{
+    const CurvePercent stored[] = {{10, 50}, {30, 40}, {50, 60}, {70, 80}, {90, 30}};
+    const DutyRange duty{30, 100};
+    EXPECT_EQ(fanpage::PanelCurveDuty(stored, 5, duty, true, 95), 100);
+    EXPECT_EQ(fanpage::PanelCurveDuty(stored, 5, duty, true, 10), 30);
+
+    skin::PolycurveModel editor;
+    editor.SetPlot(skin::Rect{0, 0, 100, 100});
+    editor.SetPointCount(7);
+    editor.SetSpeedLimit(0, duty.minimum);
+    editor.SetSpeedLimit(1, duty.maximum);
+    editor.SetPins(fanpage::kPanelCurvePins);
+    editor.SetInnerPoints(stored, 5);
+    CurvePercent run[7];
+    fanpage::CurvePointsToRun(stored, 5, duty.minimum, duty.maximum, fanpage::kPanelCurvePins, run);
+    for (int i = 0; i < 7; ++i) {
+        CurvePercent drawn;
+        editor.GetPoint(i, &drawn);
+        EXPECT_EQ(drawn, run[i]) << i;
+    }
+
+    // The driver curve's editor pins only its last point, to full speed.
+    const CurvePercent driver[] = {{40, 20}, {60, 70}, {80, 50}};
+    CurvePercent sent[5];
+    fanpage::CurvePointsToRun(driver, 3, 0, 100, fanpage::kDriverCurvePins, sent);
+    EXPECT_EQ(sent[1], (CurvePercent{40, 20}));
+    EXPECT_EQ(sent[3], (CurvePercent{80, 100}));
+}
+
 TEST(FanRules, StoredPointText)
 {
     CurvePercent p;

@@ -81,6 +81,14 @@ vgpu set gpu0.temp 61 >/dev/null
 if wait_for 4 text_is "$temp" "GPU TEMP: 61 'C"; then ok "and again within one interval"
 else fail "temperature gadget reads '$(panel_text "$temp")', not 61 'C"; fi
 screenshot "$shots/gadgets-celsius.png"
+# A temperature that cannot be read shows "--", not 0, and comes back after.
+vgpu fault status E3640A56 -5 >/dev/null
+if wait_for 4 text_is "$temp" "GPU TEMP: -- 'C"; then ok "an unreadable temperature shows --"
+else fail "temperature gadget reads '$(panel_text "$temp")' while the read fails"; fi
+screenshot "$shots/gadgets-unread.png"
+vgpu fault status E3640A56 off >/dev/null
+if wait_for 4 text_is "$temp" "GPU TEMP: 61 'C"; then ok "and the reading again once it can be read"
+else fail "temperature gadget reads '$(panel_text "$temp")' after the fault"; fi
 panel_stop
 
 # ---- Degree F ----------------------------------------------------------------
@@ -163,6 +171,20 @@ vgpu set gpu0.fan1.rpm_max "$fan1_max" >/dev/null
 vgpu set gpu0.fan2.rpm_max "$fan2_max" >/dev/null
 sleep 31
 box_visible && fail "a box with WarnMsg 1: '$(box_text)'" || ok "no hot warning with WarnMsg 1"
+
+# ---- "FvSDK" 1 on a machine without the frame-rate SDK ------------------------
+# The monitor cannot start: clocks, temperature and voltage come from the
+# driver as without the setting, never 0 for ever.
+panel_stop
+reg_set TemperatureUnit 0
+reg_set FvSDK 1
+PANEL_KEYS="fvsdk.present=0" panel_start default || exit 1
+wait_window Kestrovan 20 >/dev/null || exit 1
+temp=$(gadget_showing 'GPU TEMP') || temp=12338
+vgpu set gpu0.temp 57 >/dev/null
+if wait_for 4 text_is "$temp" "GPU TEMP: 57 'C"; then ok "without the SDK the temperature is the driver's"
+else fail "with FvSDK 1 and no SDK the temperature gadget reads '$(panel_text "$temp")'"; fi
+"$WINE64" reg delete "$app_key" /v FvSDK /f >/dev/null 2>&1
 
 [ "$failures" -eq 0 ] || { echo "$failures failures; screenshots in $shots"; exit 1; }
 echo PASS

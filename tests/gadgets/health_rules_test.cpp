@@ -57,6 +57,17 @@ TEST(HealthRules, WarningFromTemperatureFansAndWarnMsg)
     }
 }
 
+// A temperature that could not be read is unknown: it neither warns nor hides
+// another GPU's warning, whatever it would read as.
+TEST(HealthRules, UnreadTemperatureDecidesNothing)
+{
+    health::GpuHealth unread{90, FanState::kStopped};
+    unread.temperatureRead = false;
+    EXPECT_EQ(health::ChooseWarning(&unread, 1, 0), Warning::kNone);
+    const health::GpuHealth both[2] = {unread, health::GpuHealth{86, FanState::kSpinning}};
+    EXPECT_EQ(health::ChooseWarning(both, 2, 0), Warning::kHot);
+}
+
 TEST(HealthRules, AnyGpuWarnsAndHotComesFirst)
 {
     const health::GpuHealth coolThenStopped[2] = {{40, FanState::kSpinning}, {80, FanState::kStopped}};

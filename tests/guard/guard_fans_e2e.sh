@@ -11,14 +11,16 @@ FAN_PAGE=12324 USER1=12423 HYST1=12443 DELAY1=12446
 GPU_KEY="$APP_KEY\\10DE27821569F296\\0"
 DUTY=gpu0.fan2.manual_duty   # column 1 drives fan ID 2
 
-# A curve the panel runs (no driver curve), on fans that may stop: flat at
-# 30 % from 30 to 50 degree C, up to 60 % at 60, flat to 90. The card's own
-# physics moves the temperature by a degree or so between two steps: the
-# trace rises onto and falls onto flat parts.
+# A curve the panel runs (no driver curve), on fans that may stop and run at
+# most 60 %: flat at 30 % from 30 to 50 degree C, up to 60 % at 60, flat
+# above. The curve's first and last inner points sit on the duty range's ends
+# (0 % at 25, 60 % at 95), as the editor pins them. The card's own physics
+# moves the temperature by a degree or so between two steps: the trace rises
+# onto and falls onto flat parts.
 # The start applies profile 1, so the profile holds them.
 "$WINE64" reg add "$GPU_KEY" /v UserMode1FanCtrlMode /t REG_SZ /d 2 /f >/dev/null
 i=1
-for point in 0300003000 0500003000 0600006000 0900006000 0950010000; do
+for point in 0250000000 0300003000 0500003000 0600006000 0950006000; do
   "$WINE64" reg add "$GPU_KEY" /v UserMode1FanCrvPt$i /t REG_SZ /d $point /f >/dev/null
   i=$((i + 1))
 done
@@ -26,7 +28,7 @@ done
 cp -r "$SUITE_OUT/dist" "$GUARD_WORK/dist"
 sed -i 's/^Shrink=.*/Shrink=1920\r/' "$GUARD_WORK/dist/UI/Mirvale.cfg"
 PANEL_EXE=$GUARD_WORK/dist/Mirvale.exe
-PANEL_KEYS="gpu0.fan1.policy=0 gpu0.fan2.policy=0 gpu0.fan1.min_duty=0 gpu0.fan2.min_duty=0 gpu0.temp=40 gpu0.ambient=40" \
+PANEL_KEYS="gpu0.fan1.policy=0 gpu0.fan2.policy=0 gpu0.fan1.min_duty=0 gpu0.fan2.min_duty=0 gpu0.fan2.max_duty=60 gpu0.temp=40 gpu0.ambient=40" \
   panel_start default
 vgpu time run >/dev/null
 settle

@@ -34,7 +34,9 @@ FakeCard FakeCard::Pstates20Card() {
 
 FakeCard FakeCard::LegacyCard() { return FakeCard(); }
 
-int FakeCard::ClockInfo(int domain, int kind) {
+ocpage::Read FakeCard::ClockInfo(int domain, int kind) {
+    if (failing.count("ClockInfo"))
+        return std::nullopt;
     const ClockDomain& d = Domain(domain);
     if (d.vfMax == 0)
         return 0;
@@ -46,9 +48,13 @@ int FakeCard::ClockInfo(int domain, int kind) {
     }
 }
 
-int FakeCard::ClockControl(int point) { return point == 130 ? clock[1].vfOffset : point == 126 ? clock[0].vfOffset : 0; }
+ocpage::Read FakeCard::ClockControl(int point) {
+    return Answer("ClockControl", point == 130 ? clock[1].vfOffset : point == 126 ? clock[0].vfOffset : 0);
+}
 
-int FakeCard::Pstates20(int domain, int kind) {
+ocpage::Read FakeCard::Pstates20(int domain, int kind) {
+    if (failing.count("Pstates20"))
+        return std::nullopt;
     const ClockDomain& d = Domain(domain);
     if (d.p20Max == 0)
         return 0;
@@ -69,7 +75,9 @@ int FakeCard::SetPercentOV(int percent) {
     return boost = percent;
 }
 
-int FakeCard::Pstates20Voltage(int kind) {
+ocpage::Read FakeCard::Pstates20Voltage(int kind) {
+    if (failing.count("Pstates20Voltage"))
+        return std::nullopt;
     if (voltMax == 0)
         return 0;
     return kind == 0 ? voltDelta : kind == 2 ? voltMin : kind == 3 ? voltMax : 0;
@@ -80,7 +88,9 @@ int FakeCard::SetPstates20Voltage(int mv) {
     return voltDelta = mv;
 }
 
-int FakeCard::PowerInfo(int kind) {
+ocpage::Read FakeCard::PowerInfo(int kind) {
+    if (failing.count("PowerInfo"))
+        return std::nullopt;
     return kind == 1 ? powerDefault : kind == 2 ? powerMin : kind == 3 ? powerMax : 0;
 }
 
@@ -89,7 +99,9 @@ int FakeCard::SetPowerTarget(int percent) {
     return power = percent;
 }
 
-int FakeCard::ThermalInfo(int kind) {
+ocpage::Read FakeCard::ThermalInfo(int kind) {
+    if (failing.count("ThermalInfo"))
+        return std::nullopt;
     if (tempDefault == 0)
         return 0;
     switch (kind) {

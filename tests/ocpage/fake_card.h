@@ -2,6 +2,7 @@
 // and a list of the set calls that reached it, in order.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,24 +24,26 @@ public:
     int tempMin = 0, tempDefault = 0, tempMax = 0, temp = 0, priority = 0;
     int frl = 0;
     std::vector<std::string> calls;
+    // Reads that fail, by method name ("ClockControl", "PowerTarget", ...).
+    std::set<std::string> failing;
 
     // Cards of the three generations, as the virtual card's scenarios have them.
     static FakeCard VfCard();
     static FakeCard Pstates20Card();
     static FakeCard LegacyCard();
 
-    int ClockInfo(int domain, int kind) override;
-    int ClockControl(int point) override;
-    int Pstates20(int domain, int kind) override;
+    ocpage::Read ClockInfo(int domain, int kind) override;
+    ocpage::Read ClockControl(int point) override;
+    ocpage::Read Pstates20(int domain, int kind) override;
     int SetPstates20(int domain, int mhz) override;
-    int PercentOV() override { return boost; }
+    ocpage::Read PercentOV() override { return Answer("PercentOV", boost); }
     int SetPercentOV(int percent) override;
-    int Pstates20Voltage(int kind) override;
+    ocpage::Read Pstates20Voltage(int kind) override;
     int SetPstates20Voltage(int mv) override;
-    int PowerInfo(int kind) override;
-    int PowerTarget() override { return power; }
+    ocpage::Read PowerInfo(int kind) override;
+    ocpage::Read PowerTarget() override { return Answer("PowerTarget", power); }
     int SetPowerTarget(int percent) override;
-    int ThermalInfo(int kind) override;
+    ocpage::Read ThermalInfo(int kind) override;
     int SetThermalTarget(float celsius) override;
     int SetThermalPriority(int flag) override;
     bool PowerTempLink(float percent, float* celsius) override;
@@ -49,6 +52,9 @@ public:
     void ArmDebugModeWarning() override { calls.push_back("arm"); }
 
 private:
+    ocpage::Read Answer(const char* read, int value) const {
+        return failing.count(read) ? std::nullopt : ocpage::Read(value);
+    }
     ClockDomain& Domain(int domain) { return clock[domain == 4 ? 1 : 0]; }
 };
 

@@ -195,3 +195,61 @@ TEST(OcPageCard, SaveEndsWithPriorityAndRemovesTheLimitAtMax) {
     EXPECT_EQ(GetKey("gpu0.thermal.p0.priority"), "1");
     EXPECT_EQ(dump_frl(), 0);
 }
+
+// One driver read failing at the refresh, on the virtual card: the slider
+// keeps what the card held before, and a Save that moves something else sends
+// none of the unread quantity (the call log shows only the moved one).
+TEST(OcPageCard, FailedReadIsNeitherShownNorSent) {
+    const struct {
+        const char* faultId;       // interface whose calls fail
+        Quantity unread;
+        const char* sets;          // set calls that must not appear
+    } cases[] = {
+        {"23F1B133", kGpuClk, "SetVfPointsControl"},          // VF points control
+        {"64B43A6A", kMemClk, "SetVfPointsControl"},          // clock domains
+        {"9DF23CA1", kGpuVolt, "SetVoltageBoost"},            // voltage boost
+        {"70916171", kPwrTarget, "SetPowerPoliciesStatus"},   // power status
+        {"E9C425A1", kTempTarget, "SetThermalPoliciesStatus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faultId);
+        Start("default");
+        GpuCard card(0);
+        SetVfDomainOffset(0, 0, 120);
+        SetVfDomainOffset(0, 4, 500);
+        card.SetPercentOV(40);
+        card.SetPowerTarget(110);
+        card.SetThermalTarget(85.0f);
+        PageState s = InitialPageState();
+        RefreshFromCard(card, false, false, &s);
+        const PageState good = s;
+
+        SetKey(std::string("fault.status.") + c.faultId, "-5");
+        RefreshFromCard(card, false, false, &s);
+        EXPECT_TRUE(s[c.unread].unread);
+        EXPECT_EQ(s[c.unread].position, good[c.unread].position);
+        // The frame-rate limit moves; the unread quantity stays where it was.
+        s[kFrameRate].SetPosition(90);
+        InlinePanel panel;
+        vgpu::Mark();
+        ApplySettings(card, panel, &s);
+        SetKey(std::string("fault.status.") + c.faultId, "off");
+        for (const std::string& call : CallsSinceMark())
+            EXPECT_EQ(call.find(c.sets), std::string::npos) << call;
+        EXPECT_EQ(clientClkControl(0, clientClkInfo(0, 0, 0, 7)), 120);
+        EXPECT_EQ(clientClkControl(0, clientClkInfo(0, 4, 0, 7)), 500);
+        EXPECT_EQ(getPercentOV(0), 40);
+    }
+}
+
+// A card without a control answers "not supported": that is a read of
+// "none", not a failure.
+TEST(OcPageCard, AbsentControlsReadAsNone) {
+    Start("pstates20");
+    GpuCard card(0);
+    EXPECT_EQ(card.PercentOV(), Read(-1));
+    EXPECT_EQ(card.ClockInfo(0, 3), Read(0));
+    Start("legacy");
+    EXPECT_EQ(card.Pstates20(0, 3), Read(0));
+    EXPECT_EQ(card.ThermalInfo(0), Read(0));
+}

@@ -299,3 +299,79 @@ TEST(OcModel, SaveEndsWithPrioritizeAsShown) {
     for (const std::string& call : card.calls)
         EXPECT_EQ(call.find("SetThermal"), std::string::npos) << call;
 }
+
+// One read failing at the page's refresh: the slider keeps the range and
+// position of the last good read, a Save sends nothing of it, and once the
+// user moves it, the new value is sent.
+TEST(OcModel, FailedReadKeepsTheSliderAndSaveLeavesItsValueAlone) {
+    struct Case {
+        const char* read;
+        std::vector<Quantity> unread;
+        std::vector<std::string> silenced;   // call prefixes a Save must not send
+    };
+    const Case cases[] = {
+        {"ClockControl", {kGpuClk, kMemClk}, {"SetPstates20", "ClockOffset"}},
+        {"ClockInfo", {kGpuClk, kMemClk}, {"SetPstates20", "ClockOffset"}},
+        {"PercentOV", {kGpuVolt}, {"SetPercentOV"}},
+        {"PowerTarget", {kPwrTarget}, {"SetPowerTarget"}},
+        {"PowerInfo", {kPwrTarget}, {"SetPowerTarget"}},
+        {"ThermalInfo", {kTempTarget}, {"SetThermalTarget", "SetThermalPriority"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        FakeCard card = FakeCard::VfCard();
+        card.clock[0].vfOffset = 120;
+        card.clock[1].vfOffset = 400;
+        card.boost = 30;
+        card.power = 110;
+        card.temp = 85;
+        PageState s = InitialPageState();
+        RefreshFromCard(card, false, false, &s);
+        const PageState good = s;
+
+        // The card changes behind the page while the read fails.
+        card.clock[0].vfOffset = card.clock[1].vfOffset = 0;
+        card.boost = 0, card.power = 100, card.temp = 83;
+        card.failing.insert(c.read);
+        RefreshFromCard(card, false, false, &s);
+        for (Quantity q : c.unread) {
+            EXPECT_TRUE(s[q].unread) << q;
+            EXPECT_EQ(s[q].position, good[q].position) << q;
+            EXPECT_EQ(s[q].minimum, good[q].minimum) << q;
+            EXPECT_EQ(s[q].maximum, good[q].maximum) << q;
+            EXPECT_NE(ValueText(s, q), L"+0") << q;
+        }
+
+        FakePanel panel(&card);
+        ApplySettings(card, panel, &s);
+        for (const std::string& call : card.calls)
+            for (const std::string& prefix : c.silenced)
+                EXPECT_NE(call.rfind(prefix, 0), 0u) << call;
+
+        // The user moves the slider: now it is the user's value, and it goes out
+        // (a read that decides the control still has to answer).
+        card.failing.clear();
+        card.calls.clear();
+        const Quantity q = c.unread.front();
+        s[q].SetPosition(s[q].position - 5);
+        ApplySettings(card, panel, &s);
+        bool sent = false;
+        for (const std::string& call : card.calls)
+            sent = sent || call.rfind(c.silenced.front(), 0) == 0;
+        EXPECT_TRUE(sent) << "a moved slider is sent";
+    }
+}
+
+// Reset asks for zero offsets even after a failed read.
+TEST(OcModel, ResetSendsItsValuesAfterAFailedRead) {
+    FakeCard card = FakeCard::VfCard();
+    card.failing.insert("ClockControl");
+    PageState s = InitialPageState();
+    RefreshFromCard(card, false, false, &s);
+    ASSERT_TRUE(s[kGpuClk].unread);
+    card.failing.clear();
+    ResetToDefaults(card, &s);
+    FakePanel panel(&card);
+    ApplySettings(card, panel, &s);
+    EXPECT_NE(std::find(card.calls.begin(), card.calls.end(), "ClockOffset graphics 0"), card.calls.end());
+}

@@ -6,6 +6,8 @@
 //   ocslider set ID POS    position POS, then WM_HSCROLL (WM_VSCROLL for a
 //                          vertical slider) to the parent
 //   ocslider get ID        "POS MIN MAX ENABLED"
+//   ocslider thumb ID      the thumb's centre on the screen: "X Y" (for real
+//                          drags with xdotool)
 //
 // Exit codes: 0 done, 1 usage, 2 no panel window, 4 no such control.
 #include <windows.h>
@@ -31,7 +33,7 @@ LRESULT Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        fwprintf(stderr, L"usage: ocslider set ID POS | get ID\n");
+        fwprintf(stderr, L"usage: ocslider set ID POS | get ID | thumb ID\n");
         return 1;
     }
     const std::wstring verb = argv[1];
@@ -43,6 +45,25 @@ int wmain(int argc, wchar_t** argv)
         wprintf(L"%ld %ld %ld %d\n", static_cast<long>(Send(slider, TBM_GETPOS, 0, 0)),
                 static_cast<long>(Send(slider, TBM_GETRANGEMIN, 0, 0)),
                 static_cast<long>(Send(slider, TBM_GETRANGEMAX, 0, 0)), IsWindowEnabled(slider) ? 1 : 0);
+        return 0;
+    }
+    if (verb == L"thumb") {
+        // The trackbar writes the rectangle into the panel's own memory: a
+        // RECT of ours would mean nothing in its process.
+        DWORD pid = 0;
+        GetWindowThreadProcessId(slider, &pid);
+        HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (!process) return 4;
+        void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        RECT thumb{};
+        const bool read = remote && Send(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(remote)) != -1 &&
+                          ReadProcessMemory(process, remote, &thumb, sizeof thumb, nullptr);
+        if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        CloseHandle(process);
+        if (!read) return 4;
+        POINT centre{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+        ClientToScreen(slider, &centre);
+        wprintf(L"%ld %ld\n", static_cast<long>(centre.x), static_cast<long>(centre.y));
         return 0;
     }
     if (verb == L"set" && argc > 3) {

@@ -474,6 +474,76 @@ TEST(ProfileSave, ValuesMissingFromTheStoreKeepTheProfilesCopy)
     EXPECT_EQ(rig.Value(0, L"UserMode2Gadget5"), L"<missing>");
 }
 
+// One driver read failing while the profile is saved: the values that read
+// fed keep the profile's copy from the save before; the rest follow the card.
+TEST(ProfileSave, FailedReadsKeepTheProfilesCopy)
+{
+    const struct {
+        const char* scenario;
+        const char* faultId;              // interface ID whose calls fail
+        std::vector<std::wstring> kept;
+        std::wstring followed;            // a value the fault does not touch
+    } cases[] = {
+        {"default", "23F1B133", {L"CClkDelta2", L"MClkDelta2"}, L"PowerLimit"},   // VF points control
+        {"default", "64B43A6A", {L"CClkDelta2", L"MClkDelta2"}, L"PowerLimit"},   // clock domains
+        {"default", "9DF23CA1", {L"CVoltPct"}, L"CClkDelta2"},                    // voltage boost
+        {"default", "70916171", {L"PowerLimit"}, L"CClkDelta2"},                  // power status
+        {"default", "E9C425A1", {L"GPUTempTarget", L"GPUTempPriority"}, L"PowerLimit"},
+        {"default", "814B209F", {L"FS", L"FS2"}, L"PowerLimit"},                  // fan control
+        {"default", "35AED5E8", {L"FS", L"FS2"}, L"PowerLimit"},                  // fan status
+        {"pstates20", "6FF81213", {L"CClkDelta", L"MClkDelta", L"CVolt", L"GPUMaxVolt"}, L"PowerLimit"},
+        {"legacy", "1EA54A3B", {L"CClk", L"CClkL3D", L"CClk2D", L"MClk", L"MClkL3D", L"MClk2D"}, L"FS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " fault " + c.faultId);
+        Rig rig(c.scenario);
+        SetCard(0, 1);
+        rig.profiles.SaveProfile(2);
+        std::map<std::wstring, std::wstring> before;
+        for (const std::wstring& name : c.kept) {
+            before[name] = rig.Value(0, ProfileValueName(2, name));
+            ASSERT_NE(before[name], L"<missing>") << std::string(name.begin(), name.end());
+        }
+        const std::wstring followedBefore = rig.Value(0, ProfileValueName(2, c.followed));
+
+        SetCard(0, 2);
+        SetKey(std::string("fault.status.") + c.faultId, "-5");
+        rig.profiles.SaveProfile(2);
+        SetKey(std::string("fault.status.") + c.faultId, "off");
+
+        for (const std::wstring& name : c.kept)
+            EXPECT_EQ(rig.Value(0, ProfileValueName(2, name)), before[name]) << std::string(name.begin(), name.end());
+        EXPECT_NE(rig.Value(0, ProfileValueName(2, c.followed)), followedBefore) << "the card's other values are saved";
+        if (std::string(c.scenario) != "legacy") {
+            EXPECT_EQ(rig.Value(0, ProfileValueName(2, L"CClk")), L"<missing>")
+                << "an unknown clock generation is not taken for the legacy one";
+        }
+    }
+}
+
+TEST(ProfileSave, HeldBackOffsetsKeepTheProfilesOffsets)
+{
+    Rig rig("default");
+    SetCard(0, 1);
+    rig.profiles.SaveProfile(1);
+    const std::wstring graphics = rig.Value(0, L"UserMode1CClkDelta2");
+    const std::wstring memory = rig.Value(0, L"UserMode1MClkDelta2");
+    ASSERT_EQ(graphics, L"55");
+
+    // Held back: the card runs without them, and a fan-page save follows.
+    SetVfDomainOffset(0, 0, 0);
+    SetVfDomainOffset(0, 4, 0);
+    rig.host.offsetsHeld = true;
+    rig.profiles.SaveProfile(1);
+    EXPECT_EQ(rig.Value(0, L"UserMode1CClkDelta2"), graphics);
+    EXPECT_EQ(rig.Value(0, L"UserMode1MClkDelta2"), memory);
+    EXPECT_EQ(rig.Value(0, L"UserMode1PowerLimit"), L"105") << "the rest is saved as ever";
+
+    rig.host.offsetsHeld = false;
+    rig.profiles.SaveProfile(1);
+    EXPECT_EQ(rig.Value(0, L"UserMode1CClkDelta2"), L"0") << "once released, the card's offsets are the truth";
+}
+
 TEST(ProfileSave, OutsideOneToSixDoesNothing)
 {
     Rig rig("default");

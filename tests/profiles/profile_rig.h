@@ -37,6 +37,7 @@ public:
     int gadgets[gadget::kGadgetCount + 1] = {};
     int chosen = 0;
     bool buttonsDisabled = false;
+    bool offsetsHeld = false;         // the crash guard holds clock offsets back
     bool dialogOk = false;            // the picture dialog's answer
     std::wstring dialogFile;
 
@@ -55,6 +56,7 @@ public:
     void MarkChosenProfile(int n) override;
     void DisableProfileButtons() override;
     bool AskForPictureFile(std::wstring& path) override;
+    bool ClockOffsetsHeld(int) const override { return offsetsHeld; }
 
     int GetActivePointCount(int gpu, int fanId) override;
     CurvePoint GetDriverOrDefaultPoint(int gpu, int fanId, int i) override;

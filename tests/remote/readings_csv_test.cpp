@@ -1,5 +1,6 @@
 // The readings log's rows, its cut-row rule and its rotation rule.
 #include "readings_csv.h"
+#include "gadget_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,18 @@ TEST(ReadingsCsv, RowHoldsTheGpuNumberAndTheTwentyReadings)
               "1299,1399,1499,1599,1699,1799,1899\n");
     const std::string header = HeaderLine();
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','));
+}
+
+// A reading that could not be taken leaves its cell empty: never a 0.
+TEST(ReadingsCsv, UnreadReadingsAreEmptyCells)
+{
+    int32_t values[kReadingCount] = {};
+    for (int i = 0; i < kReadingCount; ++i) values[i] = i;
+    values[0] = gadget::kNotRead;
+    values[6] = gadget::kNotRead;
+    values[19] = gadget::kNotRead;
+    const std::string row = FormatRow({2026, 12, 17, 18, 2, 3, 60}, 1, values);
+    EXPECT_EQ(row, "2026-12-17T18:02:03+01:00,1,,1,2,3,4,5,,7,8,9,10,11,12,13,14,15,16,17,18,\n");
 }
 
 TEST(ReadingsCsv, WholeRowsEndAtTheLastLineEnd)

@@ -98,11 +98,10 @@ expect_text "${LABEL[0]}" '^GPU Clock : [0-9]+ MHz      Base : [0-9]+ MHz   Boos
 expect_text "${LABEL[2]}" '^Memory Clock : [0-9]+ MHz      Base : [0-9]+ MHz   Boost : [0-9]+ MHz$'
 expect_text "${LABEL[1]}" "^GPU Tempature : [0-9]+ 'C$"
 expect_text "${LABEL[3]}" '^Fan Speed : [0-9]+ %( / [0-9]+ rpm)?$'
-# Every graph of the first row draws a line once it has ticked.
+# Every graph of the first row draws a line once it has ticked, the memory
+# clock's too: its range comes from the card's 10501 MHz.
 sleep 3
-# (Not the memory clock: 10501 MHz lies above its range on a card without
-# legacy levels, 1..9999.)
-for i in 0 1 3; do has_trace "${GRAPH[$i]}" || fail "graph of order $i draws no line"; done
+for i in 0 1 2 3; do has_trace "${GRAPH[$i]}" || fail "graph of order $i draws no line"; done
 
 # The card drifts from a set temperature while time runs (fans, load): the
 # label must come near it and the newest segment must lie at the label's value.
@@ -127,6 +126,13 @@ follow_temperature() {
 follow_temperature 40
 follow_temperature 90
 screenshot "$shots/status_page_temperature.png"
+
+# ---- A temperature that cannot be read shows "--", never 0 ----------------
+vgpu fault status E3640A56 -5 >/dev/null
+expect_text "${LABEL[1]}" "^GPU Tempature : -- 'C$" 5
+screenshot "$shots/status_page_unread_temperature.png"
+vgpu fault status E3640A56 off >/dev/null
+expect_text "${LABEL[1]}" "^GPU Tempature : [0-9]+ 'C$" 5
 
 # ---- Degree F: the settings page's unit box rewrites the label at once -----
 vgpu time freeze >/dev/null

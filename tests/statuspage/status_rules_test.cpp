@@ -1,6 +1,7 @@
 // The status page's rules without a window: pager slots per fan count,
 // ranges, fan order, plotted values and label texts.
 #include "status_rules.h"
+#include "gadget_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,73 @@ TEST(StatusLabels, Texts)
     EXPECT_EQ(LabelText(kTemperature, s, captions.c, true), L"GPU Tempature : 185 'F");
     s.voltage = 875; s.baseVoltage = 1100;
     EXPECT_EQ(LabelText(kVoltage, s, captions.c, false), L"GPU Voltage : 0.875 V      Base : 1.100 V");
-    s.voltage = -1;   // no source answered
-    EXPECT_EQ(LabelText(kVoltage, s, captions.c, false), L"GPU Voltage : 0.000 V      Base : 1.100 V");
+    s.voltage = -1;   // no source answered: no reading, never 0 V
+    EXPECT_EQ(LabelText(kVoltage, s, captions.c, false), L"GPU Voltage : -- V      Base : 1.100 V");
+}
+
+// Readings whose driver read failed show "--", never 0.
+TEST(StatusLabels, FailedReadsShowDashes)
+{
+    const Captions captions;
+    Sample s;
+    s.gpuClock = gadget::kNotRead; s.gpuBase = 2310; s.gpuBoost = gadget::kNotRead;
+    s.memClock = 10501; s.memBase = gadget::kNotRead; s.memBoost = gadget::kNotRead;
+    s.temperature = gadget::kNotRead;
+    s.fanDuty[0] = gadget::kNotRead; s.fanSpeed[0] = gadget::kNotRead;
+    s.fanDuty[1] = 45; s.fanSpeed[1] = gadget::kNotRead;
+    s.voltage = gadget::kNotRead; s.baseVoltage = gadget::kNotRead;
+    s.power = gadget::kNotRead; s.gpuUsage = -1; s.memUsage = gadget::kNotRead;
+    struct Case {
+        int order;
+        bool fahrenheit;
+        const wchar_t* text;
+    } cases[] = {
+        {kGpuClock, false, L"GPU Clock : -- MHz"},
+        {kMemClock, false, L"Memory Clock : 10501 MHz"},
+        {kTemperature, false, L"GPU Tempature : -- 'C"},
+        {kTemperature, true, L"GPU Tempature : -- 'F"},
+        {kFan1, false, L"Fan Speed : -- %"},
+        {kFan2, false, L"Fan2 Speed : 45 %"},
+        {kVoltage, false, L"GPU Voltage : -- V"},
+        {kPower, false, L"Power Usage : -- %"},
+        {kGpuUsage, false, L"GPU Usage : -- %"},
+        {kMemUsage, false, L"Memory Usage : -- %"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LabelText(c.order, s, captions.c, c.fahrenheit), c.text) << c.order;
+    EXPECT_FALSE(IsRead(gadget::kNotRead));
+    EXPECT_TRUE(IsRead(0));
+}
+
+// A current card's memory runs at 10 501 MHz and its graphics clock above the
+// boost clock: the ranges come from what the card reports, with headroom, and
+// a reading above a range widens it.
+TEST(StatusRanges, RangesFromTheCardsClocksHoldTheReadings)
+{
+    EXPECT_EQ(MemoryClockRange(0, 0, 10501).minimum, 1);
+    EXPECT_EQ(MemoryClockRange(0, 0, 10501).maximum, 11813);
+    EXPECT_GT(MemoryClockRange(405, 10501, 10501).maximum, 10501);
+    EXPECT_EQ(MemoryClockRange(0, 0, 0).maximum, kNoRange.maximum);
+
+    // Base 2310, boost 2610, no P-state or legacy figures: room above boost.
+    GraphicsClockInputs vf{0, 0, 2310, 2610, 0, 0, 0, 0};
+    EXPECT_GE(GraphicsClockRange(vf).maximum, 2610 + 2610 / 8);
+
+    const struct {
+        Range range;
+        int value;
+        Range held;
+    } cases[] = {
+        {{1, 3000}, 2500, {1, 3000}},
+        {{1, 3000}, 3200, {1, 3600}},
+        {{500, 3000}, 300, {300, 3000}},
+        {{500, 3000}, 0, {500, 3000}},
+        {{500, 3000}, gadget::kNotRead, {500, 3000}},
+    };
+    for (const auto& c : cases) {
+        const Range r = RangeHolding(c.range, c.value);
+        EXPECT_EQ(r.minimum, c.held.minimum) << c.value;
+        EXPECT_EQ(r.maximum, c.held.maximum) << c.value;
+    }
 }
 
 TEST(StatusLabels, OnlyTheEightComparedReadingsRewrite)

@@ -32,11 +32,20 @@ FanCard ReadFanCard(int gpu, int fanId)
 {
     FanCard card;
     card.hasDriverCurve = getFanPolicyControlNvAPI(gpu, fanId, 1, 0, nullptr) == 0;
-    card.duty.minimum = GetFanSpeedNvAPI(gpu, fanId, 2);
-    card.duty.maximum = GetFanSpeedNvAPI(gpu, fanId, 3);
-    card.currentDuty = GetFanSpeedNvAPI(gpu, fanId, 0);
-    card.minRpm = GetTachReadingNvAPI(gpu, fanId, 2);
-    card.maxRpm = GetTachReadingNvAPI(gpu, fanId, 3);
+    // A range is used only when both ends were read: a failed read is no limit.
+    DutyRange duty;
+    if (TryGetFanSpeedNvAPI(gpu, fanId, 2, &duty.minimum) && TryGetFanSpeedNvAPI(gpu, fanId, 3, &duty.maximum))
+        card.duty = duty;
+    card.currentRead = TryGetFanSpeedNvAPI(gpu, fanId, 0, &card.currentDuty);
+    int minRpm = 0, maxRpm = 0;
+    card.rpmRead = TryGetTachReadingNvAPI(gpu, fanId, 2, &minRpm) && TryGetTachReadingNvAPI(gpu, fanId, 3, &maxRpm);
+    if (card.rpmRead) {
+        card.minRpm = minRpm;
+        card.maxRpm = maxRpm;
+    }
+    int manual = 0;
+    card.manualRead = TryGetFanSpeedModeNvAPI(gpu, fanId, 0, &manual);
+    card.manual = card.manualRead && manual == 1;
     return card;
 }
 

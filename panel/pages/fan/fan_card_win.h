@@ -21,10 +21,16 @@ constexpr int kRpmPoints = 5;
 
 struct FanCard {
     bool hasDriverCurve = false;   // the RPM editor is the active one
-    DutyRange duty;                // minimum and maximum duty
+    DutyRange duty;                // minimum and maximum duty; 0 ... 0 when unread
     int minRpm = 0, maxRpm = 0;
+    bool rpmRead = false;          // the RPM limits were read (0 ... 0: the fan has none)
     int currentDuty = 0;
+    bool currentRead = false;
+    bool manual = false;           // the driver holds the fan at a fixed duty
+    bool manualRead = false;
     int PointCount() const { return hasDriverCurve ? kRpmPoints : kPercentPoints; }
+    // What a driver curve is made of: the duty range and the RPM limits.
+    bool DriverCurveReadable() const { return duty.Readable() && rpmRead; }
 };
 FanCard ReadFanCard(int gpu, int fanId);
 

@@ -57,6 +57,7 @@ constexpr int FanDlg::kValueText[3];
 constexpr int FanDlg::kPercentEditor[3];
 constexpr int FanDlg::kRpmEditor[3];
 constexpr int FanDlg::kFanStopLabel[3];
+constexpr int FanDlg::kAutoLabel[3];
 constexpr int FanDlg::kHysteresisSlider[3];
 constexpr int FanDlg::kDelaySlider[3];
 
@@ -95,8 +96,8 @@ void FanDlg::CreateColumn(int c)
                                              r.top, r.right - r.left, r.bottom - r.top, hwnd_,
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[b])), nullptr, nullptr);
     }
-    col.labels[0].CreateFromSkin(texts[0].c_str(), 0, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelAuto", font, s,
-                                 kLabelColour);
+    col.labels[0].CreateFromSkin(texts[0].c_str(), 0, hwnd_, kAutoLabel[c], nullptr, kLayoutSection, L"TextlabelAuto",
+                                 font, s, kLabelColour);
     col.labels[1].CreateFromSkin(texts[1].c_str(), 1, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelFixed", font, s,
                                  kLabelColour);
     col.labels[2].CreateFromSkin(texts[2].c_str(), 0, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelUser", font, s,
@@ -220,11 +221,15 @@ void FanDlg::RefreshFanPage(bool force)
     for (int c : {0, 2, 1}) {
         if (c >= columnCount_) continue;
         Column& col = columns_[c];
-        const DutyRange range = SliderRange(col.card.duty);
-        col.slider.SetRange(range.minimum, range.maximum, false);
-        const int position = std::max(col.card.currentDuty, col.card.duty.minimum);
-        col.slider.SetPos(position);
-        col.value.SetText(std::to_wstring(col.slider.GetPos()).c_str());
+        // The slider shows the card's duty within its range; what cannot be
+        // read leaves it where it was, and the value says "--".
+        if (col.card.duty.Readable()) col.slider.SetRange(col.card.duty.minimum, col.card.duty.maximum, false);
+        if (col.card.currentRead) col.slider.SetPos(std::max(col.card.currentDuty, col.card.duty.minimum));
+        const bool known = col.card.duty.Readable() && col.card.currentRead;
+        col.value.SetText(known ? std::to_wstring(col.slider.GetPos()).c_str() : L"--");
+        col.appliedDuty = col.card.manual && col.card.currentRead ? col.card.currentDuty : -1;
+        // Readable again: the fan is automatic because the store says so.
+        if (col.card.duty.Readable() && (col.card.rpmRead || !col.card.hasDriverCurve)) col.rangeUnread = false;
     }
     LoadFanSettings();
     for (int c = 0; c < columnCount_; ++c) {
@@ -259,6 +264,32 @@ void FanDlg::ShowMode(int c, int button)
     col.fanStopLabel.Show(fanStop ? SW_SHOW : SW_HIDE);
     // Hysteresis and delay belong to the curve the panel runs itself.
     ShowHoldControls(c, button == kButtonUser && !col.card.hasDriverCurve);
+    ShowAutoNote(c);
+}
+
+void FanDlg::ShowAutoNote(int c)
+{
+    Column& col = columns_[c];
+    std::wstring text;
+    if (col.shownButton == kButtonAuto && col.rangeUnread)
+        text = ReadSkinText(kTextSection, L"AutoRangeUnread", L"Auto: the fan's speed range cannot be read");
+    else if (col.shownButton == kButtonAuto && col.card.manual)
+        text = ReadSkinText(kTextSection, L"AutoNotInForce", L"Not automatic: the fan is held at a fixed speed");
+    else
+        text = ReadSkinText(kTextSection, L"Auto", L"Auto (default fan curve)");
+    col.labels[0].SetText(text.c_str());
+}
+
+void FanDlg::FallBackToAutomatic(int gpu, int c)
+{
+    fanmodes::SetFanAutomatic(gpu, FanIdOfColumn(c));
+    WriteStoredMode(gpu, c, kModeAuto);
+    if (gpu != Gpu() || !IsWindow() || c >= columnCount_) return;
+    Column& col = columns_[c];
+    col.storedMode = kModeAuto;
+    col.card.manual = false;
+    col.appliedDuty = -1;
+    ShowMode(c, kButtonAuto);
 }
 
 void FanDlg::SelectMode(int buttonId)
@@ -301,7 +332,15 @@ void FanDlg::LoadFanSettings()
         const int inner = col.card.PointCount() - 2;
         skin::CurvePercent points[kPercentPoints];
         for (int i = 1; i <= inner; ++i) points[i - 1] = ReadCurvePoint(gpu, c, col.card, i, true);
-        col.Active().SetInnerPoints(points, inner);
+        // The editor shows the points the curve runs on.
+        skin::CurvePercent run[kPercentPoints];
+        if (col.card.hasDriverCurve) {
+            CurvePointsToRun(points, inner, 0, 100, kDriverCurvePins, run);
+        } else {
+            const DutyRange limits = SliderRange(col.card.duty);
+            CurvePointsToRun(points, inner, limits.minimum, limits.maximum, kPanelCurvePins, run);
+        }
+        col.Active().SetInnerPoints(run + 1, inner);
     }
 }
 
@@ -341,14 +380,20 @@ void FanDlg::ApplyColumn(int c)
     Column& col = columns_[c];
     switch (col.storedMode) {
     case kModeFixed: {
+        // A slider whose range could not be read holds no duty of the card's.
+        if (!col.card.duty.Readable()) {
+            col.rangeUnread = true;
+            FallBackToAutomatic(gpu, c);
+            break;
+        }
+        col.rangeUnread = false;
         const int duty = col.slider.GetPos();
         SetFanSpeedNvAPI(gpu, 1, fanId, duty);
-        if (duty > 0 && GetFanSpeedModeNvAPI(gpu, fanId, 0) != 1) {
+        col.appliedDuty = duty;
+        int manual = 0;
+        if (duty > 0 && TryGetFanSpeedModeNvAPI(gpu, fanId, 0, &manual) && manual != 1) {
             // Refused: the card is on its own control; so are the page and the store.
-            fanmodes::SetFanAutomatic(gpu, fanId);
-            WriteStoredMode(gpu, c, kModeAuto);
-            col.storedMode = kModeAuto;
-            ShowMode(c, kButtonAuto);
+            FallBackToAutomatic(gpu, c);
         }
         break;
     }
@@ -366,14 +411,19 @@ void FanDlg::ApplyColumn(int c)
         break;
     }
     case kModeDriverCurve:
+        col.rangeUnread = false;
         SetFanSpeedNvAPI(gpu, 0, fanId, col.card.duty.minimum);
         setFanArbiterControl(gpu, fanId, col.storedFanStop ? 1 : 0);
         SendDriverCurve(gpu, fanId);
         break;
     default:
+        col.rangeUnread = false;
+        col.appliedDuty = -1;
+        col.card.manual = false;
         fanmodes::SetFanAutomatic(gpu, fanId);
         break;
     }
+    ShowAutoNote(c);
 }
 
 void FanDlg::ApplyAndSaveProfile()
@@ -399,26 +449,29 @@ void FanDlg::SendDriverCurve(int gpu, int fanId)
     const int c = ColumnOfFanId(fanId);
     if (c < 0) return;
     const FanCard card = ReadFanCard(gpu, fanId);
+    int fanCount = 0;
+    // A curve made of unreadable limits would be 0 % (or 0 RPM) at every
+    // point: never sent. The fan goes back to the driver's own curve, and
+    // the store and the page say so (the user's points stay for the next try).
+    if (!card.DriverCurveReadable() || !TryGetFanSpeedModeNvAPI(gpu, 0, 10, &fanCount)) {
+        if (gpu == Gpu() && IsWindow() && c < columnCount_) columns_[c].rangeUnread = true;
+        FallBackToAutomatic(gpu, c);
+        return;
+    }
     skin::CurvePercent inner[kRpmPoints - 2];
     for (int i = 1; i <= kRpmPoints - 2; ++i) inner[i - 1] = ReadCurvePoint(gpu, c, card, i, true);
-    ClampAndOrder(inner, kRpmPoints - 2);
     // The last point reaches full speed, as the editor pins it: a curve that
     // stays low up to 100 degree C is never sent.
-    inner[kRpmPoints - 3].speed = 100;
+    skin::CurvePercent run[kRpmPoints];
+    CurvePointsToRun(inner, kRpmPoints - 2, 0, 100, kDriverCurvePins, run);
     DriverCurveValue v[kRpmPoints - 2];
-    for (int k = 0; k < kRpmPoints - 2; ++k) v[k] = DriverCurveValueOf(inner[k], card.duty, card.minRpm, card.maxRpm);
-    const int policy = DriverPolicyIndex(fanId, GetFanSpeedModeNvAPI(gpu, 0, 10));
+    for (int k = 0; k < kRpmPoints - 2; ++k) v[k] = DriverCurveValueOf(run[k + 1], card.duty, card.minRpm, card.maxRpm);
+    const int policy = DriverPolicyIndex(fanId, fanCount);
     if (SetFanCurveNvAPI(gpu, v[0].temperatureC, v[0].duty, v[0].rpm, v[1].temperatureC, v[1].duty, v[1].rpm,
                          v[2].temperatureC, v[2].duty, v[2].rpm, policy) == 0)
         return;
-    // Refused: the fan goes back to the driver's own curve, and the store
-    // and the page say so (the user's points stay for the next try).
-    fanmodes::SetFanAutomatic(gpu, fanId);
-    WriteStoredMode(gpu, c, kModeAuto);
-    if (gpu == Gpu() && IsWindow() && c < columnCount_) {
-        columns_[c].storedMode = kModeAuto;
-        ShowMode(c, kButtonAuto);
-    }
+    // Refused by the driver.
+    FallBackToAutomatic(gpu, c);
 }
 
 int FanDlg::GetActivePointCount(int gpu, int fanId)
@@ -455,8 +508,10 @@ bool FanDlg::OnClicked(int id)
         const int button = ids == &kAutoButton ? kButtonAuto : ids == &kFixedButton ? kButtonFixed : kButtonUser;
         const bool changed = columns_[c].shownButton != button;
         ShowMode(c, button);   // an auto check box unchecks itself on a second click
-        if (!changed) return true;
-        if (button == kButtonAuto) StoreDriverPoints(FanIdOfColumn(c));
+        // Auto is always sent: the card's fan may be manual whatever the store
+        // says (a refused automatic, another tool).
+        if (!changed && button != kButtonAuto) return true;
+        if (button == kButtonAuto && changed) StoreDriverPoints(FanIdOfColumn(c));
         ApplyAndSaveProfile();
         return true;
     }
@@ -479,9 +534,9 @@ bool FanDlg::OnScroll(int id, int code, bool /*vertical*/)
     if (code == TB_THUMBTRACK) sliderDragging_ = true;
     if (code != TB_ENDTRACK) return true;
     sliderDragging_ = false;
-    // One apply per release, and none when the duty did not change.
+    // One apply per release that changes the duty the card was last given.
     if (col.shownButton == kButtonFixed &&
-        (col.storedMode != kModeFixed || col.slider.GetPos() != col.card.currentDuty))
+        (col.storedMode != kModeFixed || col.slider.GetPos() != col.appliedDuty))
         ApplyAndSaveProfile();
     return true;
 }

@@ -26,6 +26,8 @@ public:
     static constexpr int kPercentEditor[3] = {12441, 12448, 12455};
     static constexpr int kRpmEditor[3] = {12442, 12449, 12456};
     static constexpr int kFanStopLabel[3] = {12457, 12458, 12459};
+    // The Auto row's label, which also says when the fan is not what it shows.
+    static constexpr int kAutoLabel[3] = {12439, 12440, 12450};
     // The panel curve's hysteresis and spin-down delay sliders.
     static constexpr int kHysteresisSlider[3] = {12443, 12444, 12445};
     static constexpr int kDelaySlider[3] = {12446, 12447, 12452};
@@ -85,6 +87,11 @@ private:
         int shownButton = fanpage::kButtonAuto;
         int storedMode = 0;
         bool storedFanStop = true;
+        // The fixed duty last sent, or -1 when unknown: a release of the
+        // slider applies when it differs, and only then.
+        int appliedDuty = -1;
+        // The last apply found the fan's ranges unreadable and left it automatic.
+        bool rangeUnread = false;
         CPolycurveCtrl& Active() { return card.hasDriverCurve ? rpm : percent; }
         CPolycurveCtrl& Inactive() { return card.hasDriverCurve ? percent : rpm; }
     };
@@ -102,6 +109,11 @@ private:
     void SetUpEditors(int c);
     void ShowColumn(int c, bool show);
     void ShowMode(int c, int button);
+    // The Auto row's text: its label, or why the fan is not what it says.
+    void ShowAutoNote(int c);
+    // An apply that cannot be made from what the card reports: the fan goes
+    // to the driver's control, and the store and the page say Auto.
+    void FallBackToAutomatic(int gpu, int c);
     void SaveFanSettings();
     void ApplyColumn(int c);
     // A real edit of the user: save, read back, apply, save the profile.

@@ -67,18 +67,30 @@ void ClampAndOrder(skin::CurvePercent* points, int count)
     });
 }
 
+void CurvePointsToRun(const skin::CurvePercent* inner, int innerCount, int lowest, int highest,
+                      skin::CurvePins pins, skin::CurvePercent* out)
+{
+    if (innerCount < 0 || innerCount > skin::kMaxCurvePoints - 2) return;
+    lowest = ClampPercent(lowest);
+    highest = std::max(lowest, ClampPercent(highest));
+    for (int i = 0; i < innerCount; ++i) out[i + 1] = inner[i];
+    ClampAndOrder(out + 1, innerCount);
+    for (int i = 1; i <= innerCount; ++i) out[i].speed = std::min(highest, std::max(lowest, out[i].speed));
+    if (innerCount > 0) {
+        if (pins == skin::CurvePins::kBothEnds) out[1].speed = lowest;
+        if (pins != skin::CurvePins::kNone) out[innerCount].speed = highest;
+    }
+    out[0] = skin::CurvePercent{0, lowest};
+    out[innerCount + 1] = skin::CurvePercent{100, highest};
+}
+
 int PanelCurveDuty(const skin::CurvePercent* inner, int innerCount, DutyRange duty, bool temperatureRead,
                    int temperatureC)
 {
     if (!temperatureRead || !duty.Readable() || innerCount < 0 || innerCount > skin::kMaxCurvePoints - 2)
         return kAutomatic;
     skin::CurvePercent curve[skin::kMaxCurvePoints];
-    for (int i = 0; i < innerCount; ++i) curve[i + 1] = inner[i];
-    ClampAndOrder(curve + 1, innerCount);
-    for (int i = 1; i <= innerCount; ++i)
-        curve[i].speed = std::min(duty.maximum, std::max(duty.minimum, curve[i].speed));
-    curve[0] = skin::CurvePercent{0, duty.minimum};
-    curve[innerCount + 1] = skin::CurvePercent{100, duty.maximum};
+    CurvePointsToRun(inner, innerCount, duty.minimum, duty.maximum, kPanelCurvePins, curve);
     return skin::EvaluateCurve(curve, innerCount + 2, temperatureC);
 }
 

@@ -51,10 +51,25 @@ skin::CurvePercent DriverPointPercent(int temperatureC, int rpm, int dutyQ16, in
 // points ordered by temperature.
 void ClampAndOrder(skin::CurvePercent* points, int count);
 
-// The duty of the panel-run curve at a temperature: the stored inner points
-// between (0 %, minimum duty) and (100 %, maximum duty), their speeds held
-// to the duty range. kAutomatic when the temperature could not be read or
-// the duty range does not read as one.
+// The points a curve runs on, from its stored inner points: the one rule
+// for the editor that draws them, the curve the panel runs and the curve
+// sent to the driver. Clamped to 0 ... 100 and ordered by temperature,
+// speeds held to lowest ... highest, the pinned inner points on their
+// limits (as the editor pins them); out gets innerCount + 2 points, with
+// (0 %, lowest) first and (100 %, highest) last. innerCount 0 ... 254.
+void CurvePointsToRun(const skin::CurvePercent* inner, int innerCount, int lowest, int highest,
+                      skin::CurvePins pins, skin::CurvePercent* out);
+
+// The percent editor's pins: the panel-run curve starts at the minimum duty
+// and reaches the maximum at its last inner point.
+constexpr skin::CurvePins kPanelCurvePins = skin::CurvePins::kBothEnds;
+// The RPM editor's: the driver curve reaches full speed at its last point.
+constexpr skin::CurvePins kDriverCurvePins = skin::CurvePins::kTopEnd;
+
+// The duty of the panel-run curve at a temperature: CurvePointsToRun over
+// the duty range with the percent editor's pins, evaluated as drawn.
+// kAutomatic when the temperature could not be read or the duty range does
+// not read as one.
 int PanelCurveDuty(const skin::CurvePercent* inner, int innerCount, DutyRange duty,
                    bool temperatureRead, int temperatureC);
 

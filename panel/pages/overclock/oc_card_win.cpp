@@ -10,20 +10,43 @@ namespace ocpage {
 namespace {
 constexpr int kPowerPolicy = 0;
 constexpr int kThermalPolicy = 1;
+
+// A Try reader's answer as a Read (the value is taken after the call).
+template <class Try>
+Read ReadWith(Try read, int initial = 0) {
+    int value = initial;
+    return read(&value) ? Read(value) : std::nullopt;
+}
 } // namespace
 
-int GpuCard::ClockInfo(int domain, int kind) { return clientClkInfo(gpu_, domain, 0, kind); }
-int GpuCard::ClockControl(int point) { return clientClkControl(gpu_, point); }
-int GpuCard::Pstates20(int domain, int kind) { return GetPstates20NvAPI(gpu_, domain, 0, kind); }
+Read GpuCard::ClockInfo(int domain, int kind) {
+    return ReadWith([&](int* v) { return TryClientClkInfo(gpu_, domain, kind, v); });
+}
+Read GpuCard::ClockControl(int point) {
+    return ReadWith([&](int* v) { return TryClientClkControl(gpu_, point, v); });
+}
+Read GpuCard::Pstates20(int domain, int kind) {
+    return ReadWith([&](int* v) { return TryGetPstates20NvAPI(gpu_, domain, 0, kind, v); });
+}
 int GpuCard::SetPstates20(int domain, int mhz) { return SetPstates20NvAPI(gpu_, domain, 0, mhz); }
-int GpuCard::PercentOV() { return getPercentOV(gpu_); }
+Read GpuCard::PercentOV() {
+    return ReadWith([&](int* v) { return TryGetPercentOV(gpu_, v); }, -1);
+}
 int GpuCard::SetPercentOV(int percent) { return modify_pctov(gpu_, percent); }
-int GpuCard::Pstates20Voltage(int kind) { return GetPstates20VoltageNvAPI(gpu_, 0, 0, kind); }
+Read GpuCard::Pstates20Voltage(int kind) {
+    return ReadWith([&](int* v) { return TryGetPstates20VoltageNvAPI(gpu_, 0, 0, kind, v); });
+}
 int GpuCard::SetPstates20Voltage(int mv) { return SetPstates20VoltageNvAPI(gpu_, 0, 0, mv); }
-int GpuCard::PowerInfo(int kind) { return ClientPowerPoliciesGetInfoNvAPI(gpu_, kPowerPolicy, 0, kind); }
-int GpuCard::PowerTarget() { return ClientPowerPoliciesGetStatusNvAPI(gpu_, kPowerPolicy); }
+Read GpuCard::PowerInfo(int kind) {
+    return ReadWith([&](int* v) { return TryClientPowerPoliciesGetInfoNvAPI(gpu_, kPowerPolicy, 0, kind, v); });
+}
+Read GpuCard::PowerTarget() {
+    return ReadWith([&](int* v) { return TryClientPowerPoliciesGetStatusNvAPI(gpu_, kPowerPolicy, v); });
+}
 int GpuCard::SetPowerTarget(int percent) { return ClientPowerPoliciesSetStatusNvAPI(gpu_, kPowerPolicy, percent); }
-int GpuCard::ThermalInfo(int kind) { return ClientThermalPoliciesGetInfo(gpu_, kThermalPolicy, 0, kind); }
+Read GpuCard::ThermalInfo(int kind) {
+    return ReadWith([&](int* v) { return TryClientThermalPoliciesGetInfo(gpu_, kThermalPolicy, 0, kind, v); });
+}
 int GpuCard::SetThermalTarget(float celsius) { return ClientThermalPoliciesSetStatus(gpu_, kThermalPolicy, celsius); }
 int GpuCard::SetThermalPriority(int flag) { return ClientThermalPoliciesSetPrioritize(gpu_, kThermalPolicy, flag); }
 bool GpuCard::PowerTempLink(float percent, float* celsius) {

@@ -9,18 +9,18 @@ class GpuCard : public Card {
 public:
     explicit GpuCard(int gpu) : gpu_(gpu) {}
 
-    int ClockInfo(int domain, int kind) override;
-    int ClockControl(int point) override;
-    int Pstates20(int domain, int kind) override;
+    Read ClockInfo(int domain, int kind) override;
+    Read ClockControl(int point) override;
+    Read Pstates20(int domain, int kind) override;
     int SetPstates20(int domain, int mhz) override;
-    int PercentOV() override;
+    Read PercentOV() override;
     int SetPercentOV(int percent) override;
-    int Pstates20Voltage(int kind) override;
+    Read Pstates20Voltage(int kind) override;
     int SetPstates20Voltage(int mv) override;
-    int PowerInfo(int kind) override;
-    int PowerTarget() override;
+    Read PowerInfo(int kind) override;
+    Read PowerTarget() override;
     int SetPowerTarget(int percent) override;
-    int ThermalInfo(int kind) override;
+    Read ThermalInfo(int kind) override;
     int SetThermalTarget(float celsius) override;
     int SetThermalPriority(int flag) override;
     bool PowerTempLink(float percent, float* celsius) override;

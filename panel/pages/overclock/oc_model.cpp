@@ -58,36 +58,80 @@ void SetCardRange(Slider* s, int lo, int hi) {
 
 int DomainSlider(int domain) { return domain == kGraphicsDomain ? kGpuClk : kMemClk; }
 
-// Clock offset of a domain on whichever interface generation carries it. A
-// legacy card has absolute clocks per level and holds no offset: +0 on the
-// slider's own range, whatever was moved before.
-void RefreshClock(Card& card, int domain, PageState* state) {
-    Slider& s = state->slider[DomainSlider(domain)];
-    if (card.ClockInfo(domain, 3) > 0) {
-        SetCardRange(&s, card.ClockInfo(domain, 2), card.ClockInfo(domain, 3));
-        s.SetPosition(card.ClockControl(card.ClockInfo(domain, 7)));
-    } else if (card.Pstates20(domain, 3) > 0) {
-        SetCardRange(&s, card.Pstates20(domain, 2), card.Pstates20(domain, 3));
-        s.SetPosition(card.Pstates20(domain, 0));
-    } else {
-        s.SetPosition(0);
-    }
+// A range and a position read together: all three or nothing.
+bool ShowRead(Slider* s, const Read& lo, const Read& hi, const Read& position) {
+    if (!lo || !hi || !position)
+        return false;
+    SetCardRange(s, *lo, *hi);
+    s->SetPosition(*position);
+    return true;
 }
 
-void RefreshVoltage(Card& card, PageState* state) {
-    Slider& s = (*state)[kGpuVolt];
-    int percent = card.PercentOV();
-    if (percent >= 0) {
-        state->voltageInMillivolts = false;
-        s.SetRange(0, std::max(100, percent));
-        s.SetPosition(percent);
-    } else if (card.Pstates20Voltage(3) != 0) {
-        state->voltageInMillivolts = true;
-        SetCardRange(&s, card.Pstates20Voltage(2), card.Pstates20Voltage(3));
-        s.SetPosition(card.Pstates20Voltage(0));
-    } else {
-        s.SetPosition(0);            // no voltage control: nothing is added
+// Clock offset of a domain on whichever interface generation carries it. A
+// legacy card has absolute clocks per level and holds no offset: +0 on the
+// slider's own range, whatever was moved before. False when a read failed.
+bool RefreshClock(Card& card, int domain, PageState* state) {
+    Slider& s = state->slider[DomainSlider(domain)];
+    const Read vfMax = card.ClockInfo(domain, 3);
+    if (!vfMax)
+        return false;
+    if (*vfMax > 0) {
+        const Read last = card.ClockInfo(domain, 7);
+        return last && ShowRead(&s, card.ClockInfo(domain, 2), vfMax, card.ClockControl(*last));
     }
+    const Read p20Max = card.Pstates20(domain, 3);
+    if (!p20Max)
+        return false;
+    if (*p20Max > 0)
+        return ShowRead(&s, card.Pstates20(domain, 2), p20Max, card.Pstates20(domain, 0));
+    s.SetPosition(0);
+    return true;
+}
+
+bool RefreshVoltage(Card& card, PageState* state) {
+    Slider& s = (*state)[kGpuVolt];
+    const Read percent = card.PercentOV();
+    if (!percent)
+        return false;
+    if (*percent >= 0) {
+        state->voltageInMillivolts = false;
+        s.SetRange(0, std::max(100, *percent));
+        s.SetPosition(*percent);
+        return true;
+    }
+    const Read maximum = card.Pstates20Voltage(3);
+    if (!maximum)
+        return false;
+    if (*maximum != 0) {
+        state->voltageInMillivolts = true;
+        return ShowRead(&s, card.Pstates20Voltage(2), maximum, card.Pstates20Voltage(0));
+    }
+    s.SetPosition(0);                // no voltage control: nothing is added
+    return true;
+}
+
+bool RefreshPower(Card& card, PageState* state) {
+    const Read byDefault = card.PowerInfo(1);
+    if (!byDefault)
+        return false;
+    return *byDefault <= 0 ||
+           ShowRead(&(*state)[kPwrTarget], card.PowerInfo(2), card.PowerInfo(3), card.PowerTarget());
+}
+
+bool RefreshTemperature(Card& card, bool storedLinked, PageState* state) {
+    const Read target = card.ThermalInfo(0);
+    if (!target)
+        return false;
+    if (*target <= 0)
+        return true;
+    Slider& t = (*state)[kTempTarget];
+    if (!ShowRead(&t, card.ThermalInfo(2), card.ThermalInfo(3), target))
+        return false;
+    if (const Read priority = card.ThermalInfo(5))
+        state->prioritize = *priority > 0;
+    state->linked = storedLinked;
+    t.enabled = !storedLinked;
+    return true;
 }
 
 void FollowPowerWithTemperature(Card& card, PageState* state) {
@@ -96,80 +140,108 @@ void FollowPowerWithTemperature(Card& card, PageState* state) {
         (*state)[kTempTarget].SetPosition(static_cast<int>(celsius));
 }
 
-void ApplyClock(Card& card, Panel& panel, int domain, int position, int* started) {
-    if (card.ClockInfo(domain, 3) > 0) {
-        card.SetPstates20(domain, position);
-        panel.ApplyClockOffset(domain, position);
+// A quantity the page may send: read at the last refresh, or moved since.
+bool Sendable(const Slider& s) { return !s.unread || s.MovedByUser(); }
+
+bool Positive(const Read& r) { return r && *r > 0; }
+
+void ApplyClock(Card& card, Panel& panel, int domain, const Slider& s, int* started) {
+    if (!Sendable(s))
+        return;
+    const Read vfMax = card.ClockInfo(domain, 3);
+    if (!vfMax)
+        return;                      // the generation is unknown: nothing is sent
+    if (*vfMax > 0) {
+        card.SetPstates20(domain, s.position);
+        panel.ApplyClockOffset(domain, s.position);
         ++*started;
-    } else if (card.Pstates20(domain, 3) > 0 && position != card.Pstates20(domain, 0)) {
-        card.SetPstates20(domain, position);
+        return;
     }
+    if (!Positive(card.Pstates20(domain, 3)))
+        return;
+    const Read delta = card.Pstates20(domain, 0);
+    if (!delta || s.position != *delta)
+        card.SetPstates20(domain, s.position);
+}
+
+void ApplyVoltage(Card& card, const Slider& s) {
+    if (!Sendable(s))
+        return;
+    const Read percent = card.PercentOV();
+    if (!percent)
+        return;                      // which control carries it is unknown
+    if (*percent >= 0) {
+        if (s.position != *percent)
+            card.SetPercentOV(s.position);
+        return;
+    }
+    const Read maximum = card.Pstates20Voltage(3);
+    if (!maximum || *maximum == 0)
+        return;
+    const Read delta = card.Pstates20Voltage(0);
+    if (!delta || s.position != *delta)
+        card.SetPstates20Voltage(s.position);
 }
 
 } // namespace
 
 void RefreshFromCard(Card& card, bool storedLinked, bool fahrenheit, PageState* state) {
     state->fahrenheit = fahrenheit;
-    RefreshClock(card, kGraphicsDomain, state);
-    RefreshClock(card, kMemoryDomain, state);
-    RefreshVoltage(card, state);
+    PageState& s = *state;
+    s[kGpuClk].unread = !RefreshClock(card, kGraphicsDomain, state);
+    s[kMemClk].unread = !RefreshClock(card, kMemoryDomain, state);
+    s[kGpuVolt].unread = !RefreshVoltage(card, state);
+    s[kPwrTarget].unread = !RefreshPower(card, state);
+    s[kTempTarget].unread = !RefreshTemperature(card, storedLinked, state);
 
-    if (card.PowerInfo(1) > 0) {
-        SetCardRange(&(*state)[kPwrTarget], card.PowerInfo(2), card.PowerInfo(3));
-        (*state)[kPwrTarget].SetPosition(card.PowerTarget());
-    }
-
-    int target = card.ThermalInfo(0);
-    if (target > 0) {
-        Slider& t = (*state)[kTempTarget];
-        SetCardRange(&t, card.ThermalInfo(2), card.ThermalInfo(3));
-        t.SetPosition(target);
-        state->prioritize = card.ThermalInfo(5) > 0;
-        state->linked = storedLinked;
-        t.enabled = !storedLinked;
-    }
-
-    Slider& f = (*state)[kFrameRate];
+    Slider& f = s[kFrameRate];
     int fps = card.FrameRateLimit();
     f.SetPosition(fps > 0 && fps < f.maximum ? fps : f.maximum);
+    for (Slider& slider : s.slider)
+        slider.readPosition = slider.position;
 }
 
 void FollowSliders(Card& card, PageState* state) {
     (*state)[kTempTarget].enabled = !state->linked;
-    if (state->linked && card.ThermalInfo(0) > 0)
+    if (state->linked && Positive(card.ThermalInfo(0)))
         FollowPowerWithTemperature(card, state);
 }
 
 void ResetToDefaults(Card& card, PageState* state) {
-    (*state)[kGpuClk].SetPosition(0);
-    (*state)[kMemClk].SetPosition(0);
-    (*state)[kGpuVolt].SetPosition(0);
-    (*state)[kFrameRate].SetPosition((*state)[kFrameRate].maximum);
-    (*state)[kPwrTarget].SetPosition(card.PowerInfo(1));
-    (*state)[kTempTarget].SetPosition(card.ThermalInfo(1));
+    PageState& s = *state;
+    // Reset asks for these values whatever the last read gave.
+    for (Quantity q : {kGpuClk, kMemClk, kGpuVolt})
+        s[q].unread = false;
+    s[kGpuClk].SetPosition(0);
+    s[kMemClk].SetPosition(0);
+    s[kGpuVolt].SetPosition(0);
+    s[kFrameRate].SetPosition(s[kFrameRate].maximum);
+    if (const Read power = card.PowerInfo(1)) {
+        s[kPwrTarget].SetPosition(*power);
+        s[kPwrTarget].unread = false;
+    }
+    if (const Read temperature = card.ThermalInfo(1)) {
+        s[kTempTarget].SetPosition(*temperature);
+        s[kTempTarget].unread = false;
+    }
     state->linked = false;
     state->prioritize = false;
-    (*state)[kTempTarget].enabled = true;
+    s[kTempTarget].enabled = true;
 }
 
 int ApplySettings(Card& card, Panel& panel, PageState* state) {
     PageState& s = *state;
     panel.BeginBusy();
 
-    const int volt = s[kGpuVolt].position;
-    int percent = card.PercentOV();
-    if (percent >= 0) {
-        if (volt != percent)
-            card.SetPercentOV(volt);
-    } else if (card.Pstates20Voltage(3) != 0 && volt != card.Pstates20Voltage(0)) {
-        card.SetPstates20Voltage(volt);
-    }
+    ApplyVoltage(card, s[kGpuVolt]);
 
-    if (card.PowerInfo(1) > 0) {
+    const bool thermal = Positive(card.ThermalInfo(0));
+    if (Positive(card.PowerInfo(1)) && Sendable(s[kPwrTarget])) {
         const int power = s[kPwrTarget].position;
-        if (power != card.PowerTarget())
+        const Read current = card.PowerTarget();
+        if (!current || power != *current)
             card.SetPowerTarget(power);
-        if (s.linked && card.ThermalInfo(0) > 0) {
+        if (s.linked && thermal) {
             panel.StoreLinked(true);
             float celsius = 0;
             if (card.PowerTempLink(static_cast<float>(power), &celsius)) {
@@ -178,15 +250,16 @@ int ApplySettings(Card& card, Panel& panel, PageState* state) {
             }
         }
     }
-    if (!s.linked && card.ThermalInfo(0) > 0) {
+    if (!s.linked && thermal) {
         panel.StoreLinked(false);
-        if (s[kTempTarget].position != card.ThermalInfo(0))
+        const Read current = card.ThermalInfo(0);
+        if (Sendable(s[kTempTarget]) && (!current || s[kTempTarget].position != *current))
             card.SetThermalTarget(static_cast<float>(s[kTempTarget].position));
     }
 
     // Read after the target writes: a target record carries a cleared flag.
-    const int flag = card.ThermalInfo(5) > 0 ? 1 : 0;
-    if (flag != (s.prioritize ? 1 : 0))
+    const Read flag = card.ThermalInfo(5);
+    if (flag && (*flag > 0 ? 1 : 0) != (s.prioritize ? 1 : 0))
         card.SetThermalPriority(s.prioritize ? 1 : 0);
 
     const int fps = s[kFrameRate].position;
@@ -196,8 +269,8 @@ int ApplySettings(Card& card, Panel& panel, PageState* state) {
         card.SetFrameRateLimit(fps);
 
     int started = 0;
-    ApplyClock(card, panel, kGraphicsDomain, s[kGpuClk].position, &started);
-    ApplyClock(card, panel, kMemoryDomain, s[kMemClk].position, &started);
+    ApplyClock(card, panel, kGraphicsDomain, s[kGpuClk], &started);
+    ApplyClock(card, panel, kMemoryDomain, s[kMemClk], &started);
 
     card.ArmDebugModeWarning();
     return started;

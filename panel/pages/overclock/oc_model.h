@@ -6,6 +6,7 @@
 // Portable: no Windows headers.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "oc_texts.h"
@@ -23,6 +24,12 @@ struct Slider {
     int maximum = 0;
     int position = 0;
     bool enabled = true;
+    // The last refresh could not read the card: range and position are the
+    // earlier ones, and a Save sends the value only once the user moves it.
+    bool unread = false;
+    int readPosition = 0;            // the position the last refresh left
+
+    bool MovedByUser() const { return position != readPosition; }
 
     // Like the trackbar: the position stays inside the range.
     void SetRange(int lo, int hi);
@@ -49,22 +56,26 @@ PageState InitialPageState();
 std::wstring ValueText(const PageState& state, Quantity q);
 std::wstring UnitText(const PageState& state, Quantity q);
 
+// A read of the card: empty when the read failed (a card without the
+// control reads 0, or -1 where noted).
+using Read = std::optional<int>;
+
 // The GPU layer's calls for the selected GPU, as the page uses them.
 class Card {
 public:
     virtual ~Card() = default;
-    virtual int ClockInfo(int domain, int kind) = 0;          // clientClkInfo(g, domain, 0, kind)
-    virtual int ClockControl(int point) = 0;                  // clientClkControl
-    virtual int Pstates20(int domain, int kind) = 0;          // GetPstates20NvAPI(g, domain, 0, kind)
+    virtual Read ClockInfo(int domain, int kind) = 0;         // clientClkInfo(g, domain, 0, kind)
+    virtual Read ClockControl(int point) = 0;                 // clientClkControl
+    virtual Read Pstates20(int domain, int kind) = 0;         // GetPstates20NvAPI(g, domain, 0, kind)
     virtual int SetPstates20(int domain, int mhz) = 0;        // SetPstates20NvAPI(g, domain, 0, mhz)
-    virtual int PercentOV() = 0;                              // getPercentOV; -1 without the control
+    virtual Read PercentOV() = 0;                             // getPercentOV; -1 without the control
     virtual int SetPercentOV(int percent) = 0;                // modify_pctov
-    virtual int Pstates20Voltage(int kind) = 0;               // GetPstates20VoltageNvAPI(g, 0, 0, kind)
+    virtual Read Pstates20Voltage(int kind) = 0;              // GetPstates20VoltageNvAPI(g, 0, 0, kind)
     virtual int SetPstates20Voltage(int mv) = 0;              // SetPstates20VoltageNvAPI(g, 0, 0, mv)
-    virtual int PowerInfo(int kind) = 0;                      // ClientPowerPoliciesGetInfoNvAPI(g, 0, 0, kind)
-    virtual int PowerTarget() = 0;                            // ClientPowerPoliciesGetStatusNvAPI(g, 0)
+    virtual Read PowerInfo(int kind) = 0;                     // ClientPowerPoliciesGetInfoNvAPI(g, 0, 0, kind)
+    virtual Read PowerTarget() = 0;                           // ClientPowerPoliciesGetStatusNvAPI(g, 0)
     virtual int SetPowerTarget(int percent) = 0;              // ClientPowerPoliciesSetStatusNvAPI(g, 0, pct)
-    virtual int ThermalInfo(int kind) = 0;                    // ClientThermalPoliciesGetInfo(g, 1, 0, kind)
+    virtual Read ThermalInfo(int kind) = 0;                   // ClientThermalPoliciesGetInfo(g, 1, 0, kind)
     virtual int SetThermalTarget(float celsius) = 0;          // ClientThermalPoliciesSetStatus(g, 1, c)
     virtual int SetThermalPriority(int flag) = 0;             // ClientThermalPoliciesSetPrioritize(g, 1, f)
     virtual bool PowerTempLink(float percent, float* celsius) = 0;  // GetPowerTempLink(g, 0, 1, ...)
@@ -87,7 +98,8 @@ public:
 };
 
 // Reloads every slider and check from the card. Quantities the card does not
-// report keep their range and position. storedLinked is the GPU's "Linked".
+// report, or whose read failed, keep their range and position (a failed one
+// is marked unread). storedLinked is the GPU's "Linked".
 void RefreshFromCard(Card& card, bool storedLinked, bool fahrenheit, PageState* state);
 
 // A slider moved: the temperature slider follows the power slider while
@@ -100,8 +112,10 @@ void ResetToDefaults(Card& card, PageState* state);
 
 // Sends what the page shows to the card, in the driver's order: voltage,
 // power, temperature (or its link), priority, frame-rate limit, graphics and
-// memory clock, then re-arms the debug-mode warning. Returns how many
-// clock-offset operations were started (their busy units end later).
+// memory clock, then re-arms the debug-mode warning. A quantity whose last
+// read failed and which the user did not move is not sent, nor is one whose
+// control cannot be read now. Returns how many clock-offset operations were
+// started (their busy units end later).
 int ApplySettings(Card& card, Panel& panel, PageState* state);
 
 } // namespace ocpage

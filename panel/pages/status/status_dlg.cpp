@@ -1,5 +1,7 @@
 #include "status_dlg.h"
 
+#include <algorithm>
+
 #include "app_settings.h"
 #include "settings_store.h"
 #include "skin_files.h"
@@ -63,6 +65,8 @@ bool StatusDlg::OnInitDialog()
         graphs_[i].CreateFromSkin(hwnd_, kGraphs[i].graphId, nullptr, s, kSection, kGraphs[i].graphKey,
                                   card.range[i].minimum, card.range[i].maximum, gridColour_,
                                   backgroundColour_, lineWidth_, lineColour_);
+        ranges_[i] = card.range[i];
+        ticking_[i] = card.samples[i];
         if (card.samples[i]) graphs_[i].SetInterval(interval);
     }
 
@@ -145,19 +149,22 @@ void StatusDlg::Refresh()
     ReadSample(SelectedGpu(), Options(labels), labels, &fanCount_, s);
     if (!labels) labelsStale_ = true;
 
-    if (s.gpuClock > 0) graphs_[kGpuClock].AddValue(s.gpuClock);
-    if (s.memClock > 0) graphs_[kMemClock].AddValue(s.memClock);
-    graphs_[kTemperature].AddValue(Clamp(s.temperature, 1, 127));
-    graphs_[kFan1].AddValue(Clamp(s.fanDuty[0], 1, 100));
-    if (fanCount_ > 1) graphs_[kFan2].AddValue(Clamp(s.fanDuty[1], 1, 100));
-    if (fanCount_ > 2) graphs_[kFan3].AddValue(Clamp(s.fanDuty[2], 1, 100));
+    // A reading that could not be taken skips its graph's tick; a clock
+    // outside its graph's range widens the range first.
+    if (IsRead(s.gpuClock) && s.gpuClock > 0) PlotClock(kGpuClock, s.gpuClock);
+    if (IsRead(s.memClock) && s.memClock > 0) PlotClock(kMemClock, s.memClock);
+    if (IsRead(s.temperature)) graphs_[kTemperature].AddValue(Clamp(s.temperature, 1, 127));
+    const int fanGraphs[3] = {kFan1, kFan2, kFan3};
+    for (int k = 0; k < 3 && k < std::max(1, fanCount_); ++k)
+        if (IsRead(s.fanDuty[k])) graphs_[fanGraphs[k]].AddValue(Clamp(s.fanDuty[k], 1, 100));
     int millivolts = 0;
-    if (VoltagePlotted(s.voltage, &millivolts)) graphs_[kVoltage].AddValue(millivolts);
-    if (powerMaximum_ > 0) graphs_[kPower].AddValue(Clamp(s.power, 1, 500));
-    graphs_[kGpuUsage].AddValue(Clamp(s.gpuUsage, 1, 100));
-    graphs_[kMemUsage].AddValue(Clamp(s.memUsage, 1, 100));
+    if (IsRead(s.voltage) && VoltagePlotted(s.voltage, &millivolts)) graphs_[kVoltage].AddValue(millivolts);
+    if (powerMaximum_ > 0 && IsRead(s.power)) graphs_[kPower].AddValue(Clamp(s.power, 1, 500));
+    if (IsRead(s.gpuUsage)) graphs_[kGpuUsage].AddValue(Clamp(s.gpuUsage, 1, 100));
+    if (IsRead(s.memUsage)) graphs_[kMemUsage].AddValue(Clamp(s.memUsage, 1, 100));
 
     sample_ = s;
+    sampled_ = true;
     const Shown now = ShownOf(s);
     if (now == shown_) return;   // a fan speed or base clock alone rewrites nothing
     shown_ = now;
@@ -183,6 +190,7 @@ void StatusDlg::RefreshLabels()
 {
     if (!timerRunning_) return;   // no GPU: the initial texts stay
     ReadSample(SelectedGpu(), Options(true), true, &fanCount_, sample_);
+    sampled_ = true;
     labelsStale_ = false;
     shown_ = ShownOf(sample_);
     RewriteTexts();
@@ -190,7 +198,8 @@ void StatusDlg::RefreshLabels()
 
 void StatusDlg::RewriteTexts()
 {
-    if (!hwnd_ || !Host() || Host()->GpuCount() <= 0) return;   // the initial texts stay
+    // The initial texts stay until a sample was taken: an empty sample is no reading.
+    if (!hwnd_ || !Host() || Host()->GpuCount() <= 0 || !sampled_) return;
     const bool fahrenheit = Host()->IsFahrenheit();
     for (int i = 0; i < kGraphCount; ++i) {
         const std::wstring text = LabelText(i, sample_, captions_, fahrenheit);
@@ -240,7 +249,27 @@ void StatusDlg::RelayoutForGpu()
 void StatusDlg::ApplyRanges(const Range ranges[kGraphCount])
 {
     for (int i = 0; i < kGraphCount; ++i) {
+        ranges_[i] = ranges[i];
         graphs_[i].SetRange(ranges[i].minimum, ranges[i].maximum);
         graphs_[i].Clear();
     }
+}
+
+void StatusDlg::PlotClock(int order, int mhz)
+{
+    const Range held = RangeHolding(ranges_[order], mhz);
+    if (held.minimum != ranges_[order].minimum || held.maximum != ranges_[order].maximum) {
+        ranges_[order] = held;
+        graphs_[order].SetRange(held.minimum, held.maximum);
+    }
+    graphs_[order].AddValue(mhz);
+}
+
+void StatusDlg::OnRefreshIntervalChanged(int seconds)
+{
+    if (!hwnd_ || !timerRunning_) return;
+    const int interval = seconds * 1000;
+    SetTimer(hwnd_, kRefreshTimer, static_cast<UINT>(interval), nullptr);
+    for (int i = 0; i < kGraphCount; ++i)
+        if (ticking_[i]) graphs_[i].SetInterval(interval);
 }

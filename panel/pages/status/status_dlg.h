@@ -38,6 +38,8 @@ public:
         RewriteTexts();
     }
     void OnTemperatureUnitChanged() override { RewriteTexts(); }
+    // A new "Interval": the page's timer and its graphs take it at once.
+    void OnRefreshIntervalChanged(int seconds) override;
 
 protected:
     bool OnInitDialog() override;
@@ -57,6 +59,8 @@ private:
     static constexpr UINT kRefreshLabelsMessage = WM_APP + 0x53;
     void ShowPosition(int position);
     void ApplyRanges(const status::Range ranges[status::kGraphCount]);
+    // Adds a clock to its graph, widening the graph's range to hold it.
+    void PlotClock(int order, int mhz);
     int SelectedGpu() const;
     // The log button's caption follows the log, however it was started.
     void ShowReadingsLogState();
@@ -71,6 +75,8 @@ private:
     status::Sample sample_;
     int fanCount_ = 0;
     int powerMaximum_ = 0;
+    status::Range ranges_[status::kGraphCount] = {};   // each graph's range now
+    bool ticking_[status::kGraphCount] = {};           // the graphs that sample
     std::wstring captions_[status::kCaptionCount];
     CControlStatic slotFrames_[status::kSlotCount];
     CHistogramCtrl graphs_[status::kGraphCount];
@@ -84,4 +90,5 @@ private:
     POINT textSlots_[status::kSlotCount] = {};
     bool timerRunning_ = false;
     bool labelsStale_ = false;
+    bool sampled_ = false;   // sample_ holds a reading of the card
 };

@@ -58,12 +58,18 @@ LevelIndexes LevelIndexesFor(int levelCount)
     return LevelIndexes{a, g};
 }
 
+int WithHeadroom(int mhz)
+{
+    return mhz > 0 ? mhz + mhz / 8 : mhz;
+}
+
 Range GraphicsClockRange(const GraphicsClockInputs& in)
 {
     const int boost = std::max(0, in.boost);
     const int base = std::max(0, in.base);
     int hi = std::max(in.pstate20High, in.levelHigh);
     if (hi < boost + in.deltaMax) hi = boost + in.deltaMax;
+    hi = std::max(hi, WithHeadroom(boost));
     const int top = std::min(2 * base, hi);
     int lo = std::min(in.pstate20Low, in.levelLow);
     if (base + in.deltaMin < lo) lo = base + in.deltaMin;
@@ -71,9 +77,23 @@ Range GraphicsClockRange(const GraphicsClockInputs& in)
     return lo < top ? Range{lo, top} : kNoRange;
 }
 
-Range MemoryClockRange(int levelLow, int levelHigh)
+Range MemoryClockRange(int levelLow, int levelHigh, int reportedMHz)
 {
-    return levelLow >= 1 && levelHigh >= 1 ? Range{levelLow, levelHigh} : kNoRange;
+    if (levelLow >= 1 && levelHigh >= 1) return Range{levelLow, std::max(levelHigh, WithHeadroom(reportedMHz))};
+    return reportedMHz >= 1 ? Range{1, WithHeadroom(reportedMHz)} : kNoRange;
+}
+
+Range RangeHolding(Range range, int value)
+{
+    if (!IsRead(value)) return range;
+    if (value > range.maximum) range.maximum = WithHeadroom(value);
+    else if (value > 0 && value < range.minimum) range.minimum = value;
+    return range;
+}
+
+bool IsRead(int value)
+{
+    return value != gadget::kNotRead;
 }
 
 Range TemperatureRange(int sensorMaximum)
@@ -131,25 +151,36 @@ std::wstring Format(const wchar_t* format, ...)
     return text;
 }
 
-std::wstring ClockText(const std::wstring* c, int current, int base, int boost)
+// A reading as text: its number, or "--" when it could not be read.
+std::wstring Number(int value)
 {
-    if (base > 0 && boost > 0)
-        return Format(L"%ls : %d MHz      %ls : %d MHz   %ls : %d MHz", c[0].c_str(), current,
-                      c[1].c_str(), base, c[2].c_str(), boost);
-    return Format(L"%ls : %d MHz", c[0].c_str(), current);
+    return IsRead(value) ? std::to_wstring(value) : std::wstring(L"--");
 }
 
-// Volts with three decimals; an unreadable (negative) voltage shows 0.
+std::wstring ClockText(const std::wstring* c, int current, int base, int boost)
+{
+    if (IsRead(base) && IsRead(boost) && base > 0 && boost > 0)
+        return Format(L"%ls : %ls MHz      %ls : %d MHz   %ls : %d MHz", c[0].c_str(), Number(current).c_str(),
+                      c[1].c_str(), base, c[2].c_str(), boost);
+    return Format(L"%ls : %ls MHz", c[0].c_str(), Number(current).c_str());
+}
+
+// Volts with three decimals; an unreadable voltage shows "--".
 std::wstring Volts(const std::wstring& caption, int millivolts)
 {
-    const int mv = std::max(0, millivolts);
-    return Format(L"%ls : %d.%03d V", caption.c_str(), mv / 1000, mv % 1000);
+    if (!IsRead(millivolts) || millivolts < 0) return Format(L"%ls : -- V", caption.c_str());
+    return Format(L"%ls : %d.%03d V", caption.c_str(), millivolts / 1000, millivolts % 1000);
 }
 
 std::wstring FanText(const std::wstring& caption, int duty, int speed)
 {
-    if (speed <= 0) return Format(L"%ls : %d %%", caption.c_str(), duty);
-    return Format(L"%ls : %d %% / %d rpm", caption.c_str(), duty, speed);
+    if (!IsRead(speed) || speed <= 0) return Format(L"%ls : %ls %%", caption.c_str(), Number(duty).c_str());
+    return Format(L"%ls : %ls %% / %d rpm", caption.c_str(), Number(duty).c_str(), speed);
+}
+
+std::wstring PercentText(const std::wstring& caption, int percent)
+{
+    return Format(L"%ls : %ls %%", caption.c_str(), IsRead(percent) && percent >= 0 ? Number(percent).c_str() : L"--");
 }
 
 } // namespace
@@ -162,11 +193,12 @@ std::wstring LabelText(int order, const Sample& s, const std::wstring captions[k
         return ClockText(&captions[kCurrentCClk], s.gpuClock, s.gpuBase, s.gpuBoost);
     case kMemClock:
         return ClockText(&captions[kCurrentMClk], s.memClock, s.memBase, s.memBoost);
-    case kTemperature:
-        if (fahrenheit)
-            return Format(L"%ls : %d 'F", captions[kCurrentCTemp].c_str(),
-                          gadget::CelsiusToFahrenheit(s.temperature));
-        return Format(L"%ls : %d 'C", captions[kCurrentCTemp].c_str(), s.temperature);
+    case kTemperature: {
+        const int shown = IsRead(s.temperature) && fahrenheit ? gadget::CelsiusToFahrenheit(s.temperature)
+                                                               : s.temperature;
+        return Format(L"%ls : %ls '%lc", captions[kCurrentCTemp].c_str(), Number(shown).c_str(),
+                      fahrenheit ? L'F' : L'C');
+    }
     case kFan1:
     case kFan2:
     case kFan3: {
@@ -175,15 +207,15 @@ std::wstring LabelText(int order, const Sample& s, const std::wstring captions[k
     }
     case kVoltage: {
         std::wstring text = Volts(captions[kCurrentCVolt], s.voltage);
-        if (s.baseVoltage > 0) text += L"      " + Volts(captions[kBaseCVolt], s.baseVoltage);
+        if (IsRead(s.baseVoltage) && s.baseVoltage > 0) text += L"      " + Volts(captions[kBaseCVolt], s.baseVoltage);
         return text;
     }
     case kPower:
-        return Format(L"%ls : %d %%", captions[kCurrentPower].c_str(), s.power);
+        return PercentText(captions[kCurrentPower], s.power);
     case kGpuUsage:
-        return Format(L"%ls : %d %%", captions[kCurrentCoreUsage].c_str(), s.gpuUsage);
+        return PercentText(captions[kCurrentCoreUsage], s.gpuUsage);
     case kMemUsage:
-        return Format(L"%ls : %d %%", captions[kCurrentMemoryUsage].c_str(), s.memUsage);
+        return PercentText(captions[kCurrentMemoryUsage], s.memUsage);
     default:
         return std::wstring();
     }

@@ -68,8 +68,16 @@ struct GraphicsClockInputs {
     int levelLow;       // legacy level g, minimum
     int deltaMin;       // P-states 2.0 delta minimum
 };
+// Clocks above the boost clock are the rule on current cards: a clock range
+// reaches at least an eighth above the boost clock.
+int WithHeadroom(int mhz);
 Range GraphicsClockRange(const GraphicsClockInputs& in);
-Range MemoryClockRange(int levelLow, int levelHigh);
+// From the legacy levels, else from the memory clock the card reports
+// (base or boost, whichever is higher) with headroom; kNoRange without either.
+Range MemoryClockRange(int levelLow, int levelHigh, int reportedMHz = 0);
+// A reading above the range (or below it, and above 0) widens it to hold the
+// reading, with headroom above; a range that holds it comes back unchanged.
+Range RangeHolding(Range range, int value);
 Range TemperatureRange(int sensorMaximum);
 Range PowerRange(int powerMaximum);
 constexpr Range kPercentRange{1, 100};
@@ -86,12 +94,16 @@ struct FanIds {
 FanIds FanIdsForGraphs(int fanCount, bool swapped);
 
 // ---- Values plotted ---------------------------------------------------------
+// A reading whose driver read failed (gadget::kNotRead): its graph skips the
+// tick and its label shows "--".
+bool IsRead(int value);
 int Clamp(int v, int lo, int hi);
 // The voltage graph gets the reading up to 1350 mV; 0 or less adds nothing (false).
 bool VoltagePlotted(int millivolts, int* plotted);
 
 // ---- Labels -----------------------------------------------------------------
-// One sample of the card, as the labels show it.
+// One sample of the card, as the labels show it (gadget::kNotRead where a
+// read failed).
 struct Sample {
     int gpuClock = 0, gpuBase = 0, gpuBoost = 0;
     int memClock = 0, memBase = 0, memBoost = 0;
