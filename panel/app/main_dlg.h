@@ -154,6 +154,8 @@ private:
     // main_work_win.cpp
     void StartWork();
     void StopWork();
+    // Waits, within limitMs in all, for every worker that calls the driver.
+    bool WaitForDriverWorkers(DWORD limitMs);
     void OnGpuChosen(int gpu);
     void OnEndSession(bool ending);
 
@@ -201,6 +203,7 @@ private:
     bool tooltipRelayOff_ = false;
     bool aboutOpen_ = false;
     bool quitRestoring_ = false;
+    bool workStopped_ = false;
     int offsetsHeldAtStart_ = 0;   // GPUs whose offsets the crash guard held back at this start
     int readings_[kReadingCount] = {};
     POINT pageOffset_ = {};

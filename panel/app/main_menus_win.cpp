@@ -11,6 +11,7 @@
 #include "skin_files.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <cwchar>
 
@@ -196,6 +197,15 @@ void CMainDlg::ApplyTooltipSetting()
 
 bool CMainDlg::PreTranslateMessage(MSG* msg)
 {
+    // The GPU name is a notify static: it takes its clicks itself, so they
+    // never reach this window's own mouse handlers.
+    if ((msg->message == WM_LBUTTONDBLCLK || msg->message == WM_RBUTTONUP) &&
+        msg->hwnd == gpuName_.GetSafeHwnd() && gpuName_.IsVisible()) {
+        POINT at = {GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+        ClientToScreen(msg->hwnd, &at);
+        SelectGpuMenu(at);
+        return true;
+    }
     const bool mouse = msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN ||
                        msg->message == WM_LBUTTONUP;
     if (mouse && !tooltipRelayOff_ && !aboutOpen_ && tooltip_.Exists() &&
