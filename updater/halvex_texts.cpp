@@ -69,23 +69,24 @@ std::wstring ConfirmText(int presentVersion, int imageVersion)
 std::wstring EnterAttemptText(int attempt, int attempts)
 {
     return L"Entering update mode, attempt " + std::to_wstring(attempt) + L" of " + std::to_wstring(attempts) +
-           L".\nNothing is written yet: Cancel or Close stops the upgrade.";
+           L".\nNothing is written yet: Cancel stops it.";
 }
 
 std::wstring OtherFamilyText(int code, int imageNumber)
 {
     const std::wstring family = std::to_wstring(MajorVersion(code));
     const std::wstring imageFamily = std::to_wstring(imageNumber);
-    return L"This card's lighting controller is of family " + family + L" (firmware " + VersionText(code) +
-           L"),\nbut the image you chose with /F" + imageFamily + L" is made for family " + imageFamily +
+    return L"This card's lighting controller is of family " + family + L" (F/W " + VersionText(code) +
+           L"), but the image chosen with /F" + imageFamily + L" is made for family " + imageFamily +
            L" controllers.\n\nWriting it erases the controller's own firmware, and the controller may not run "
-           L"again.\nWrite the family " + imageFamily + L" image to the family " + family + L" controller anyway?";
+           L"again.\n\nWrite the family " + imageFamily + L" image to the family " + family +
+           L" controller anyway?";
 }
 
 std::wstring UnfinishedOfferText(int gpuNumber, int imageVersion)
 {
     return L"The last firmware upgrade of graphics card " + std::to_wstring(gpuNumber) +
-           L" did not finish:\nits lighting controller is waiting in update mode without firmware.\n\n"
+           L" did not finish: its lighting controller is waiting in update mode without firmware.\n\n"
            L"Finish the upgrade with F/W " + VersionText(imageVersion) + L" now?";
 }
 
