@@ -13,6 +13,7 @@
 #include "button_ctrl.h"
 #include "ccdlg.h"
 #include "clock_offset_workers.h"
+#include "fan_watcher_win.h"
 #include "busy_protocol.h"
 #include "control_static.h"
 #include "panel_host.h"
@@ -210,6 +211,7 @@ private:
 
     busy::UnitCount busy_;
     ClockOffsetWorkers workers_;
+    fanmodes::FanWatcher fanWatcher_;
 
     // Controls.
     skin::Font buttonFont_, staticFont_;

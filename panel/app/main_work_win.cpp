@@ -144,6 +144,12 @@ void CMainDlg::ApplyFans(bool apply)
     if (gpuCount_ <= 0) return;
     MainFanSources sources(pages_.fan, profiles_.get());
     fanmodes::ApplyFans(apply, sources, settings::kCompany, settings::kApp);
+    // A fan on the panel's curve keeps the panel's last duty if the panel is
+    // killed or hangs: the watcher runs exactly while one does. A "/P" panel
+    // ends at once and releases the fans itself.
+    if (options_.applyProfile > 0 || workStopped_) return;
+    if (fanmodes::AnyPanelCurve(settings::kCompany, settings::kApp)) fanWatcher_.Start(hwnd_);
+    else fanWatcher_.Stop();
 }
 
 void CMainDlg::OnGpuChosen(int gpu)
@@ -253,6 +259,7 @@ void CMainDlg::StopWork()
         fanmodes::ReleasePanelCurves(settings::kCompany, settings::kApp);
         EndCrashGuard();
     }
+    fanWatcher_.Stop();   // the fans are released: the watcher ends without a word
     StopFrameRateMonitor();
     if (bridge_) bridge_->CloseDynamicLightDevice();
     if (workersEnded) ShutdownNvAPI();
