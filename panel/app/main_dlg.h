@@ -151,6 +151,11 @@ private:
     void OnBusyPeriod(WPARAM wParam, LPARAM lParam);
     void EndBusyPeriod(bool saveProfile);
     void PostWaitBox(LPARAM command) const;
+    // The user can see the window (not in the tray, not a "/P" panel).
+    bool ShownToUser() const;
+    // The busy period's end: the wait box runs out, or without one the
+    // panel is enabled at once.
+    void FinishWaitBox();
 
     // main_work_win.cpp
     void StartWork();
@@ -205,6 +210,7 @@ private:
     bool aboutOpen_ = false;
     bool quitRestoring_ = false;
     bool workStopped_ = false;
+    bool waitBoxRunning_ = false;   // this busy period shows the wait box
     int offsetsHeldAtStart_ = 0;   // GPUs whose offsets the crash guard held back at this start
     int readings_[kReadingCount] = {};
     POINT pageOffset_ = {};

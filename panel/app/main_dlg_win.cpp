@@ -351,6 +351,7 @@ void CMainDlg::HideToTray()
     ShowWindow(hwnd_, SW_HIDE);
     for (PanelPage* page : pageList_)
         if (page && page->IsWindow()) ShowWindow(page->GetSafeHwnd(), SW_HIDE);
+    PostWaitBox(7);   // a running box goes with the window (placing hides it)
     tray_.Refresh();
 }
 
