@@ -93,6 +93,7 @@ public:
     void ChooseGadgetReading(int k) override;
     void SetGadgetReading(int k, int reading) override;
     bool ShowPicture(const std::wstring& path) override;
+    bool AskForPictureFile(std::wstring& path) override;
     void MarkChosenProfile(int n) override;
     void DisableProfileButtons() override;
     void ToggleReadingsLog() override;
