@@ -26,8 +26,8 @@ bool CMainDlg::ShownToUser() const
 
 void CMainDlg::FinishWaitBox()
 {
-    if (waitBoxRunning_) PostWaitBox(0);
-    else EnablePanel(true);   // no box ran: nothing else gives the panel back
+    PostWaitBox(0);   // a box that never started stays as it is
+    if (!waitBoxRunning_) EnablePanel(true);   // no box ran: nothing else gives the panel back
 }
 
 void CMainDlg::PostBusyBegin()

@@ -154,8 +154,8 @@ private:
     void PostWaitBox(LPARAM command) const;
     // The user can see the window (not in the tray, not a "/P" panel).
     bool ShownToUser() const;
-    // The busy period's end: the wait box runs out, or without one the
-    // panel is enabled at once.
+    // The busy period's end: the wait box runs out (and gives the panel
+    // back), or where none ran the panel is enabled at once.
     void FinishWaitBox();
 
     // main_work_win.cpp
