@@ -49,6 +49,17 @@ bool FlashSaver::SaveToFlash(int gpu, void* window)
     return true;
 }
 
+bool FlashSaver::WaitFor(int limitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (savingGpu_.load() >= 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (savingGpu_.load() >= 0) return false;
+    // savingGpu_ drops just before the notice: the join waits for that only.
+    Wait();
+    return true;
+}
+
 int FlashSaver::Wait()
 {
     if (worker_.joinable())

@@ -39,6 +39,10 @@ public:
     bool SaveToFlash(int gpu, void* window);
     // Joins a started worker; its result (0 / 1), or -1 when none ran.
     int Wait();
+    // Waits at most limitMs for a running save to end, and joins it when it
+    // has: true when no worker runs any more. The panel calls it before it
+    // unloads the driver, which a running save still writes through.
+    bool WaitFor(int limitMs);
     // The GPU whose save runs now, or -1.
     int SavingGpu() const { return savingGpu_.load(); }
     // The result of the last save started: -1 while it runs (or none ran),

@@ -41,6 +41,11 @@ std::wstring VersionText(int version)
     return std::to_wstring(MajorVersion(version)) + L"." + std::to_wstring(MinorVersion(version));
 }
 
+bool IsOtherFamily(int code, const FirmwareImage& image)
+{
+    return IsUpgradableCode(code) && MajorVersion(code) != image.number;
+}
+
 ImageChoice SelectImage(int code, bool force, int imageOverride)
 {
     ImageChoice choice;

@@ -32,6 +32,10 @@ ImageChoice SelectImage(int code, bool force, int imageOverride);
 // True for a controller code the updater can upgrade: 1000-9999.
 bool IsUpgradableCode(int code);
 
+// True when a controller that identifies (code 1000-9999) is of another
+// family than image is made for: only a forced image override gets there.
+bool IsOtherFamily(int code, const FirmwareImage& image);
+
 // "%01d.%01d" of a code or version: major = v / 1000, minor = (v / 100) % 10.
 std::wstring VersionText(int version);
 int MajorVersion(int version);

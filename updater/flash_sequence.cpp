@@ -44,21 +44,31 @@ DataBlock HeadBlock(const FirmwareImage& image)
     return MakeHeadBlock(BodyCrc(image), image.length - kImageHeadLength);
 }
 
-bool EnterLoader(LoaderBus& bus, FlashReport& report, EnterDelayTable enterDelay)
+enum class Entered { kYes, kNoAnswer, kStopped };
+
+bool Stopped(const FlashPlan& plan) { return plan.gate && plan.gate->StopRequested(); }
+
+Entered EnterLoader(LoaderBus& bus, FlashReport& report, const FlashPlan& plan)
 {
+    const EnterDelayTable enterDelay = plan.enterDelay ? plan.enterDelay : EnterDelayMs;
     const LoaderPacket check = BarePacket(kCommandCheck);
     for (int attempt = 0; attempt < kEnterAttempts; ++attempt) {
         report.Progress(0);
         report.Status(kStatusWaiting);
+        report.EnterAttempt(attempt + 1);
         for (uint8_t byte : kEnterSequence) {
             bus.WriteRegister(kControllerAddress, kRegSequence, &byte, 1);   // the firmware may not acknowledge
             bus.Pause(enterDelay(attempt));
+            if (Stopped(plan))
+                return Entered::kStopped;
         }
         SendLoaderCommand(bus, kControllerAddress, check);   // wakes a loader that listens at 0x92 first
         if (SendLoaderCommand(bus, kLoaderAddress, check) == kAccepted)
-            return true;
+            return Entered::kYes;
+        if (Stopped(plan))
+            return Entered::kStopped;
     }
-    return false;
+    return Entered::kNoAnswer;
 }
 
 // Erases the application and the information page. The result does not
@@ -140,14 +150,30 @@ int SendRange(LoaderBus& bus, const FirmwareImage& image, bool verify)
     return result;
 }
 
+bool LoaderAnswers(LoaderBus& bus)
+{
+    return SendLoaderCommand(bus, kLoaderAddress, BarePacket(kCommandCheck)) == kAccepted;
+}
+
 int RunFlashSequence(LoaderBus& bus, FlashReport& report, const FlashPlan& plan)
 {
     if (!plan.image)
         return Fail(report, kStatusFailed);
     const FirmwareImage& image = *plan.image;
-    if (!EnterLoader(bus, report, plan.enterDelay ? plan.enterDelay : EnterDelayMs)) {
+    const Entered entered = EnterLoader(bus, report, plan);
+    if (entered == Entered::kNoAnswer) {
         report.Status(kStatusFailed);
         return kStatusFailed;
+    }
+    // The stop is checked once more where it counts: a stop that comes now
+    // still finds the application whole.
+    if (entered == Entered::kStopped || (plan.gate && !plan.gate->PassToErase())) {
+        // A loader that woke after the last check would keep the controller
+        // dark: the application is whole, so it may start again.
+        SendLoaderCommand(bus, kLoaderAddress, BarePacket(kCommandLeave));
+        report.Progress(0);
+        report.Status(kStatusStopped);
+        return kStatusStopped;
     }
 
     report.Progress(2);

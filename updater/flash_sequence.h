@@ -5,6 +5,7 @@
 // (flash_worker_win.h) and on the virtual card's bus in a portable test.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "enter_delays.h"
@@ -40,9 +41,38 @@ enum FlashStatus : int {
     kStatusVerifyFailed = 10,
     kStatusChecksumFailed = 11,
     kStatusLeaveFailed = 12,
+    kStatusStopped = 13,          // stopped by the user before anything was erased
 };
 
 constexpr bool IsFailureStatus(int status) { return status >= kStatusFailed && status <= kStatusLeaveFailed; }
+
+// The point of no return of an upgrade is its first erase. Until then the
+// user may stop the run (the controller still holds its own firmware); from
+// then on nothing stops it, as a half-written controller runs nothing.
+// Shared by the dialog (RequestStop) and the worker (the rest).
+class EraseGate {
+public:
+    // True when the stop came in time: the run ends before erasing. False
+    // once erasing has begun (the run goes on to its end).
+    bool RequestStop()
+    {
+        int entering = kEntering;
+        return state_.compare_exchange_strong(entering, kStopRequested) || state_.load() == kStopRequested;
+    }
+    bool StopRequested() const { return state_.load() == kStopRequested; }
+    // The worker, just before the first erase: false when a stop came first.
+    bool PassToErase()
+    {
+        int entering = kEntering;
+        return state_.compare_exchange_strong(entering, kErasing) || state_.load() == kErasing;
+    }
+    bool ErasingBegun() const { return state_.load() == kErasing; }
+    void Reset() { state_ = kEntering; }
+
+private:
+    enum : int { kEntering, kStopRequested, kErasing };
+    std::atomic<int> state_{kEntering};
+};
 
 class FlashReport {
 public:
@@ -50,18 +80,23 @@ public:
     virtual void Progress(int position) = 0;
     virtual void Status(int status) = 0;
     virtual void JobDone() = 0;   // the upgrade succeeded
+    // Attempt n (1-based) of kEnterAttempts to reach the loader begins.
+    virtual void EnterAttempt(int /*n*/) {}
 };
 
 struct FlashPlan {
     const FirmwareImage* image = nullptr;
     bool force = false;                         // go on after a failed step
     EnterDelayTable enterDelay = EnterDelayMs;
+    EraseGate* gate = nullptr;                  // null: the run cannot be stopped
 };
 
 // Runs the upgrade and returns its last status: kStatusNoChange after a
 // success (JobDone reported), otherwise the failure status reported. With
 // force a failed step does not stop the run, but the run still ends in the
-// first failure's status, never in JobDone.
+// first failure's status, never in JobDone. A stop through the plan's gate
+// before the erase ends the run in kStatusStopped with the controller's
+// flash untouched (a loader that woke is told to leave).
 int RunFlashSequence(LoaderBus& bus, FlashReport& report, const FlashPlan& plan);
 
 // One loader command: write the packet to address (a failed write is
@@ -72,5 +107,9 @@ int SendLoaderCommand(LoaderBus& bus, uint8_t address, const LoaderPacket& packe
 // The program (verify false, image from offset 0) or verify pass (from
 // offset 40) of image over [start (+ 40), start + length - 1].
 int SendRange(LoaderBus& bus, const FirmwareImage& image, bool verify);
+
+// True when the controller's update loader answers a check at 0xB2: the
+// controller waits in its loader (an update that did not finish).
+bool LoaderAnswers(LoaderBus& bus);
 
 } // namespace halvex

@@ -11,6 +11,7 @@ public:
     void Progress(int position) override { Post(kKindProgress, position); }
     void Status(int status) override { Post(kKindStatus, status); }
     void JobDone() override { Post(kKindJob, 0); }
+    void EnterAttempt(int n) override { Post(kKindAttempt, n); }
 
 private:
     void Post(WORD kind, int value)
@@ -28,6 +29,8 @@ bool FlashWorker::Start(const FlashJob& job)
         return false;
     Join();
     job_ = job;
+    job_.plan.gate = &gate_;
+    gate_.Reset();
     result_ = -1;
     running_ = true;
     try {
@@ -47,7 +50,7 @@ void FlashWorker::Join()
 
 void FlashWorker::Run()
 {
-    NvLoaderBus bus(job_.gpu);
+    NvLoaderBus bus(job_.gpu, &gate_);
     PostedReport report(job_.dialog);
     result_ = RunFlashSequence(bus, report, job_.plan);
     running_ = false;

@@ -15,6 +15,7 @@ constexpr UINT kWorkerMessage = 2049;
 constexpr WORD kKindJob = 0x0E69;        // 1: one more job running; 0: a job finished successfully
 constexpr WORD kKindProgress = 0x0E6A;   // progress bar position
 constexpr WORD kKindStatus = 0x0E6B;     // status number
+constexpr WORD kKindAttempt = 0x0E6C;    // attempt n (1-based) to reach the loader
 
 constexpr LPARAM WorkerParam(WORD kind, WORD value) { return static_cast<LPARAM>((DWORD(kind) << 16) | value); }
 
@@ -40,6 +41,10 @@ public:
     void Join();
     // The last status of the finished run (kStatusNoChange after a success).
     int Result() const { return result_.load(); }
+    // The user stops the run: true when it ends before erasing (its last
+    // status is then kStatusStopped), false once erasing has begun.
+    bool RequestStop() { return running_.load() && gate_.RequestStop(); }
+    bool StopRequested() const { return gate_.StopRequested(); }
 
 private:
     void Run();
@@ -48,6 +53,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<int> result_{-1};
+    EraseGate gate_;
 };
 
 } // namespace halvex

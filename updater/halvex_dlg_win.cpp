@@ -7,7 +7,9 @@
 #include "nv_lighting_hardware_win.h"
 #include "program_log.h"
 #include "resource.h"
+#include "nv_loader_bus_win.h"
 #include "tools_check_win.h"
+#include "unfinished_update_win.h"
 
 namespace halvex {
 namespace {
@@ -57,6 +59,7 @@ bool CHalvexDlg::OnInitDialog()
     CheckOtherTools(hwnd_);
     IdentifyControllers();
     choice_ = SelectImage(SelectedCode(), options_.force, options_.imageOverride);
+    OfferToFinish();
     ShowVersions();
     start_.Enable(choice_.startEnabled);
     return true;
@@ -96,9 +99,12 @@ void CHalvexDlg::CreateControls()
     progress_.SetState(PBST_ERROR);
     start_.Create(kStartCaption, child | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, {155, 230, 255, 263}, hwnd_,
                   IDC_START);
+    // Beside Start, shown only while a run may still be stopped.
+    cancel_.Create(kCancelCaption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, {265, 230, 365, 263}, hwnd_,
+                   IDC_CANCEL_RUN);
 
     UseFont(heading_, headingFont_.Get());
-    const skin::Wnd* texts[] = {&currentLabel_, &currentVersion_, &newLabel_, &newVersion_, &status_, &start_};
+    const skin::Wnd* texts[] = {&currentLabel_, &currentVersion_, &newLabel_, &newVersion_, &status_, &start_, &cancel_};
     for (const skin::Wnd* text : texts)
         UseFont(*text, textFont_.Get());
 }
@@ -138,19 +144,86 @@ void CHalvexDlg::ShowVersions()
     newVersion_.SetText(VersionText(choice_.image ? choice_.image->version : 0).c_str());
 }
 
+// A killed or powered-off run leaves its record and the controller in its
+// loader, where it is not identified: offer its image again for that card.
+void CHalvexDlg::OfferToFinish()
+{
+    UnfinishedUpdate record;
+    if (!ReadUnfinished(&record) || record.gpu >= gpuCount_)
+        return;
+    uint32_t deviceId = 0, subsystemId = 0;
+    if (!ReadCardIds(record.gpu, &deviceId, &subsystemId) || deviceId != record.deviceId ||
+        subsystemId != record.subsystemId)
+        return;   // another card now: the record waits for its own
+    if (IsUpgradableCode(codes_[static_cast<size_t>(record.gpu)])) {
+        ClearUnfinished();   // the controller runs its firmware: nothing is left to finish
+        return;
+    }
+    NvLoaderBus bus(record.gpu);
+    const FirmwareImage* image = FirmwareImageNumber(record.image);
+    if (!image || !LoaderAnswers(bus))
+        return;
+    diag::LogLine("apply", "the firmware upgrade of GPU %d with image %d did not finish: offered again", record.gpu,
+                  record.image);
+    if (MessageBoxW(hwnd_, UnfinishedOfferText(record.gpu + 1, image->version).c_str(), kInformationCaption,
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    options_.gpuIndex = record.gpu;
+    gpuFound_ = true;
+    choice_.image = image;
+    choice_.startEnabled = true;
+    status_.SetText(FinishUpdateText(image->version).c_str());
+}
+
 bool CHalvexDlg::OnClicked(int id)
 {
+    if (id == IDC_CANCEL_RUN) {
+        if (!StopRun() && worker_.Running())
+            MessageBoxW(hwnd_, kCannotStopText, kInformationCaption, MB_OK | MB_ICONWARNING);
+        return true;
+    }
     if (id != IDC_START)
         return false;
-    if (!choice_.startEnabled || worker_.Running())
+    if (!choice_.startEnabled || worker_.Running() || starting_)
         return true;
+    starting_ = true;
+    closeAsked_ = false;
+    OnStartPressed();
+    starting_ = false;
+    return true;
+}
+
+// The tools check and the questions are modal: a close that arrives while
+// one is up (the installer's close tool posts one) is kept and honoured
+// after it, before anything reaches the controller.
+void CHalvexDlg::OnStartPressed()
+{
     // Another tool may have been started since the dialog opened.
     CheckOtherTools(hwnd_);
+    if (EndIfCloseAsked())
+        return;
     const int code = SelectedCode();
     const std::wstring question = ConfirmText(IsUpgradableCode(code) ? code : 0, choice_.image->version);
-    if (MessageBoxW(hwnd_, question.c_str(), kInformationCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return true;
+    const int answer = MessageBoxW(hwnd_, question.c_str(), kInformationCaption, MB_YESNO | MB_ICONQUESTION);
+    if (EndIfCloseAsked() || answer != IDYES)
+        return;
+    // A forced image of the other family erases a controller it cannot run
+    // on: a second, plain question, No by default.
+    if (IsOtherFamily(code, *choice_.image)) {
+        const int sure = MessageBoxW(hwnd_, OtherFamilyText(code, choice_.image->number).c_str(), kOtherFamilyCaption,
+                                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        if (EndIfCloseAsked() || sure != IDYES)
+            return;
+    }
     StartUpgrade();
+}
+
+bool CHalvexDlg::EndIfCloseAsked()
+{
+    if (!closeAsked_)
+        return false;
+    diag::LogLine("apply", "closed during the start of the firmware upgrade: nothing was written");
+    EndDialog(IDCANCEL);
     return true;
 }
 
@@ -167,11 +240,48 @@ void CHalvexDlg::StartUpgrade()
     job.plan.enterDelay = options_.enterDelay;
     diag::LogLine("apply", "firmware upgrade of GPU %d starts (controller code %d%s)", job.gpu, SelectedCode(),
                   job.plan.force ? ", forced" : "");
+    RecordUpgrade();
     if (!worker_.Start(job)) {
+        ClearUnfinished();
         OnStatusMessage(kStatusFailed);
         return;
     }
+    cancel_.Enable(true);
+    cancel_.Show(SW_SHOW);
     blockingShutdown_ = ShutdownBlockReasonCreate(hwnd_, L"Lighting firmware upgrade in progress") != FALSE;
+}
+
+// Before anything is erased: which image goes to which card, for a later
+// start should this run be killed half-way.
+void CHalvexDlg::RecordUpgrade()
+{
+    UnfinishedUpdate record;
+    record.gpu = options_.gpuIndex;
+    record.image = choice_.image->number;
+    if (!ReadCardIds(record.gpu, &record.deviceId, &record.subsystemId) || !WriteUnfinished(record))
+        diag::LogLine("apply", "the firmware upgrade of GPU %d could not be recorded", record.gpu);
+}
+
+bool CHalvexDlg::StopRun()
+{
+    if (!worker_.RequestStop())
+        return false;
+    cancel_.Enable(false);
+    status_.SetText(kStoppingText);
+    return true;
+}
+
+void CHalvexDlg::OnRunStopped()
+{
+    diag::LogLine("apply", "firmware upgrade stopped before the erase");
+    ClearUnfinished();
+    KillTimer(hwnd_, IDT_PROGRESS);
+    progress_.SetPos(0);
+    cancel_.Show(SW_HIDE);
+    jobs_ = 0;
+    start_.Enable(choice_.startEnabled);
+    if (closeAfterStop_)
+        EndDialog(IDCANCEL);
 }
 
 bool CHalvexDlg::OnAppMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
@@ -183,6 +293,10 @@ bool CHalvexDlg::OnAppMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
     case kKindJob: OnJobMessage(value); break;
     case kKindProgress: progress_.SetPos(value); break;
     case kKindStatus: OnStatusMessage(value); break;
+    case kKindAttempt:
+        if (!worker_.StopRequested())
+            status_.SetText(EnterAttemptText(value, kEnterAttempts).c_str());
+        break;
     default: break;
     }
     *result = 0;
@@ -198,6 +312,7 @@ void CHalvexDlg::OnJobMessage(int value)
     if (jobs_ > 0)
         --jobs_;
     if (jobs_ == 0) {
+        ClearUnfinished();
         progress_.SetPos(100);
         diag::LogLine("apply", "firmware upgrade finished");
         MessageBoxW(hwnd_, kSuccessBoxText, kInformationCaption, MB_OK | MB_ICONINFORMATION);
@@ -206,6 +321,13 @@ void CHalvexDlg::OnJobMessage(int value)
 
 void CHalvexDlg::OnStatusMessage(int status)
 {
+    if (status == kStatusStopped) {
+        status_.SetText(StatusText(status));
+        OnRunStopped();
+        return;
+    }
+    if (status != kStatusWaiting)
+        cancel_.Show(SW_HIDE);   // erasing has begun (or the run has ended): no way back
     if (const wchar_t* text = StatusText(status))
         status_.SetText(text);
     if (IsFailureStatus(status)) {
@@ -267,10 +389,22 @@ bool CHalvexDlg::OnSysCommand(UINT command, POINT)
     return true;
 }
 
-// While the worker runs the controller is half-written and the worker uses
-// the driver: closing waits for it.
+// Closing during the Start sequence ends the dialog after its box, before
+// anything is written. While the worker seeks the loader closing stops it
+// and the dialog ends with it; once erasing has begun the controller is
+// half-written and the worker uses the driver: closing waits for it.
 bool CHalvexDlg::OnClose()
 {
+    if (starting_) {
+        closeAsked_ = true;
+        return true;
+    }
+    if (closeAfterStop_)
+        return true;   // the stop is on its way; the dialog ends with it
+    if (StopRun()) {
+        closeAfterStop_ = true;
+        return true;
+    }
     if (worker_.Running()) {
         MessageBoxW(hwnd_, kBusyClosingText, kInformationCaption, MB_OK | MB_ICONWARNING);
         return true;

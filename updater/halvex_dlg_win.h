@@ -61,7 +61,17 @@ private:
     void IdentifyControllers();
     void ShowVersions();
     int SelectedCode() const;
+    void OnStartPressed();
+    // After each box of the Start sequence: a close asked for meanwhile ends
+    // the dialog before anything is written (true then).
+    bool EndIfCloseAsked();
     void StartUpgrade();
+    void RecordUpgrade();
+    void OfferToFinish();
+    // A stop by Cancel or Close: true when the run ends before erasing
+    // (false with no run, or once erasing has begun).
+    bool StopRun();
+    void OnRunStopped();
     void OnJobMessage(int value);
     void OnStatusMessage(int status);
     void AdvanceProgress();
@@ -74,6 +84,10 @@ private:
     ImageChoice choice_;
     int jobs_ = 0;
     bool blockingShutdown_ = false;
+    bool starting_ = false;         // the Start sequence's boxes are up
+    bool closeAsked_ = false;       // a close came while they were
+    bool closeAfterStop_ = false;   // a close stopped the run: end once it has
+
     FlashWorker worker_;
 
     HICON icon_ = nullptr;         // shared icon from the resources: not destroyed
@@ -85,6 +99,7 @@ private:
     ColouredStatic status_;
     skin::ProgressControl progress_;
     skin::ButtonControl start_;
+    skin::ButtonControl cancel_;
 };
 
 } // namespace halvex

@@ -26,6 +26,13 @@ const wchar_t kAboutText[] = L"Halvex\nLighting controller firmware upgrade";
 const wchar_t kBusyClosingText[] =
     L"The F/W upgrade is in progress.\nPlease wait until it has finished before closing.";
 
+const wchar_t kOtherFamilyCaption[] = L"Another controller family";
+const wchar_t kCancelCaption[] = L"Cancel";
+const wchar_t kStoppingText[] = L"Stopping the upgrade... Nothing has been written.";
+const wchar_t kCannotStopText[] =
+    L"The controller's firmware is being erased and written.\nThe upgrade can no longer be stopped: please wait "
+    L"until it has finished.";
+
 const wchar_t* StatusText(int status)
 {
 #define HALVEX_WAIT_LINE L"This may take more than one minute.\nDo not interrupt your device while upgrade is in progress."
@@ -44,6 +51,7 @@ const wchar_t* StatusText(int status)
         L"Verifing Failed!" HALVEX_RETRY_LINE,
         L"Verifing checksum Failed!" HALVEX_RETRY_LINE,
         L"F/W upgrade done!\nPlease power cycling your system!",
+        L"F/W upgrade stopped. Nothing was written:\nthe controller keeps its present firmware.",
     };
 #undef HALVEX_WAIT_LINE
 #undef HALVEX_RETRY_LINE
@@ -56,6 +64,36 @@ std::wstring ConfirmText(int presentVersion, int imageVersion)
 {
     return L"Are you sure want to upgrade F/W from " + VersionText(presentVersion) + L" to " +
            VersionText(imageVersion) + L"?\n";
+}
+
+std::wstring EnterAttemptText(int attempt, int attempts)
+{
+    return L"Entering update mode, attempt " + std::to_wstring(attempt) + L" of " + std::to_wstring(attempts) +
+           L".\nNothing is written yet: Cancel stops it.";
+}
+
+std::wstring OtherFamilyText(int code, int imageNumber)
+{
+    const std::wstring family = std::to_wstring(MajorVersion(code));
+    const std::wstring imageFamily = std::to_wstring(imageNumber);
+    return L"This card's lighting controller is of family " + family + L" (F/W " + VersionText(code) +
+           L"), but the image chosen with /F" + imageFamily + L" is made for family " + imageFamily +
+           L" controllers.\n\nWriting it erases the controller's own firmware, and the controller may not run "
+           L"again.\n\nWrite the family " + imageFamily + L" image to the family " + family +
+           L" controller anyway?";
+}
+
+std::wstring UnfinishedOfferText(int gpuNumber, int imageVersion)
+{
+    return L"The last firmware upgrade of graphics card " + std::to_wstring(gpuNumber) +
+           L" did not finish: its lighting controller is waiting in update mode without firmware.\n\n"
+           L"Finish the upgrade with F/W " + VersionText(imageVersion) + L" now?";
+}
+
+std::wstring FinishUpdateText(int imageVersion)
+{
+    return L"Press \"Start\" to finish the upgrade with F/W " + VersionText(imageVersion) +
+           L".\n(The last upgrade of this card did not finish.)";
 }
 
 std::wstring NoSuchGpuText(int gpuNumber, int gpuCount)

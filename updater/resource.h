@@ -15,6 +15,7 @@
 #define IDC_STATUS 12308
 #define IDC_PROGRESS 12309
 #define IDC_START 12310
+#define IDC_CANCEL_RUN 12312     // stops a run before it erases; shown while the loader is sought
 
 #define IDT_PROGRESS 12300       // the 200 ms progress timer
 #define IDT_REFRESH 12311        // the versions read again 3 s after a finished upgrade

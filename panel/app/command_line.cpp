@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <cstddef>
+#include <cwchar>
 #include <string>
 
 namespace cmdline {
@@ -92,5 +93,52 @@ int ParseScannerGpuIndex(const char* line) { return GpuIndex(Prepare(line, true,
 
 int ParseBiosSaverGpuIndex(const wchar_t* line) { return GpuIndex(Prepare(line, false, -1)); }
 int ParseBiosSaverGpuIndex(const char* line) { return GpuIndex(Prepare(line, false, -1)); }
+
+namespace {
+
+const wchar_t kFanWatchSwitch[] = L"/WATCHFANS";
+
+// A decimal number of 1 to 20 digits at *at, which moves past it.
+bool ReadNumber(const wchar_t*& at, uint64_t* value)
+{
+    uint64_t number = 0;
+    int digits = 0;
+    for (; *at >= L'0' && *at <= L'9'; ++at, ++digits) {
+        if (digits == 20 || number > (UINT64_MAX - 9) / 10) return false;
+        number = number * 10 + static_cast<uint64_t>(*at - L'0');
+    }
+    *value = number;
+    return digits > 0;
+}
+
+} // namespace
+
+FanWatchOptions ParseFanWatchSwitch(const wchar_t* line)
+{
+    FanWatchOptions options;
+    if (!line) return options;
+    const wchar_t* at = line;
+    while (*at == L' ') ++at;
+    const std::size_t switchLength = sizeof kFanWatchSwitch / sizeof kFanWatchSwitch[0] - 1;
+    if (std::wcsncmp(at, kFanWatchSwitch, switchLength) != 0 || at[switchLength] != L' ') return options;
+    at += switchLength;
+    uint64_t pid = 0, window = 0;
+    while (*at == L' ') ++at;
+    if (!ReadNumber(at, &pid) || *at != L' ' || pid == 0 || pid > 0xFFFFFFFFu) return options;
+    while (*at == L' ') ++at;
+    if (!ReadNumber(at, &window) || window == 0) return options;
+    while (*at == L' ') ++at;
+    if (*at) return options;
+    options.watch = true;
+    options.panelProcessId = static_cast<unsigned long>(pid);
+    options.panelWindow = window;
+    return options;
+}
+
+std::wstring FanWatchArguments(unsigned long panelProcessId, uint64_t panelWindow)
+{
+    return std::wstring(kFanWatchSwitch) + L" " + std::to_wstring(panelProcessId) + L" " +
+           std::to_wstring(panelWindow);
+}
 
 } // namespace cmdline

@@ -16,6 +16,9 @@
 // Portable: no Windows headers. A null line reads as an empty one.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace cmdline {
 
 // Characters of the panel's command line that are examined (the rest of a
@@ -47,5 +50,17 @@ int ParseScannerGpuIndex(const char* line);
 
 int ParseBiosSaverGpuIndex(const wchar_t* line);
 int ParseBiosSaverGpuIndex(const char* line);
+
+// The panel's fan watcher: "Mirvale.exe /WATCHFANS <pid> <window>", which
+// the panel starts itself while a fan runs on its own curve (never a user).
+// The line must begin with the switch, then the panel's process ID and main
+// window as decimal numbers, and nothing else.
+struct FanWatchOptions {
+    bool watch = false;
+    unsigned long panelProcessId = 0;
+    uint64_t panelWindow = 0;
+};
+FanWatchOptions ParseFanWatchSwitch(const wchar_t* line);
+std::wstring FanWatchArguments(unsigned long panelProcessId, uint64_t panelWindow);
 
 } // namespace cmdline

@@ -54,6 +54,8 @@ void SetFanAutomatic(int gpu, int fanId);
 // setting it: every end of the panel returns them to the driver's own
 // control (their stored mode stays, so the next start resumes the curve).
 void ReleasePanelCurves(const wchar_t* company, const wchar_t* app);
+// True when any fan of any GPU is stored to run on the panel curve.
+bool AnyPanelCurve(const wchar_t* company, const wchar_t* app);
 // The same from an unhandled crash of the panel (installed once).
 void ReleasePanelCurvesOnCrash(const wchar_t* company, const wchar_t* app);
 

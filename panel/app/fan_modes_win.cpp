@@ -145,6 +145,19 @@ void ReleasePanelCurves(const wchar_t* company, const wchar_t* app)
     }
 }
 
+bool AnyPanelCurve(const wchar_t* company, const wchar_t* app)
+{
+    const int gpuCount = static_cast<int>(GetGpuCount());
+    for (int gpu = 0; gpu < gpuCount; ++gpu) {
+        const int fanCount = GetFanSpeedNvAPI(gpu, 1, 10);
+        for (int fan = 0; fan < 3; ++fan) {
+            if (fan > 0 && fanCount <= fan) break;
+            if (settings::ReadGpuInt(gpu, company, app, kFans[fan].modeName, 0) == 2) return true;
+        }
+    }
+    return false;
+}
+
 void ReleasePanelCurvesOnCrash(const wchar_t* company, const wchar_t* app)
 {
     if (g_crashCompany) return;

@@ -18,9 +18,21 @@ bool g_applyLogged = false;
 
 } // namespace
 
+bool CMainDlg::ShownToUser() const
+{
+    // A "/P" panel is shown off the screen, for its modal loop only.
+    return options_.applyProfile <= 0 && IsWindowVisible(hwnd_) != FALSE;
+}
+
+void CMainDlg::FinishWaitBox()
+{
+    PostWaitBox(0);   // a box that never started stays as it is
+    if (!waitBoxRunning_) EnablePanel(true);   // no box ran: nothing else gives the panel back
+}
+
 void CMainDlg::PostBusyBegin()
 {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (ShownToUser()) SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     PostMessageW(hwnd_, kBusyPeriodMessage, busy::kBeginWParam, busy::kBeginLParam);
 }
 
@@ -82,8 +94,8 @@ void CMainDlg::EndBusyPeriod(bool saveProfile)
                       static_cast<unsigned long long>(diag::LogFailureCount() - g_failuresBeforeApply),
                       saveProfile && !quitRestoring_ ? "; active profile saved" : "");
     }
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    PostWaitBox(0);
+    if (ShownToUser()) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    FinishWaitBox();
 }
 
 void CMainDlg::OnBusyPeriod(WPARAM wParam, LPARAM lParam)
@@ -95,17 +107,25 @@ void CMainDlg::OnBusyPeriod(WPARAM wParam, LPARAM lParam)
         g_applyLogged = true;
         diag::LogLine("apply", "settings of GPU %d being applied", selectedGpu_);
         EnablePanel(false);
-        PostWaitBox(1);
+        // Hidden in the tray (a hot key, a "/P", the start's apply) the
+        // apply runs unseen: a wait box there would come up over the user's
+        // program, a full-screen game say, and take the foreground from it.
+        waitBoxRunning_ = ShownToUser();
+        if (waitBoxRunning_) PostWaitBox(1);
         // Units the page started come before this check in the queue.
         PostMessageW(hwnd_, kBusyCheckMessage, 0, 0);
         break;
     case busy::PeriodNotice::WaitBoxFinished:
+        waitBoxRunning_ = false;
         EnablePanel(true);
-        SetActiveWindow(hwnd_);
-        BringWindowToTop(hwnd_);
+        // Only a window the user sees takes the activation back.
+        if (ShownToUser()) {
+            SetActiveWindow(hwnd_);
+            BringWindowToTop(hwnd_);
+        }
         break;
     case busy::PeriodNotice::Complete:
-        PostWaitBox(0);
+        FinishWaitBox();
         break;
     case busy::PeriodNotice::None:
         break;

@@ -13,6 +13,7 @@
 #include "button_ctrl.h"
 #include "ccdlg.h"
 #include "clock_offset_workers.h"
+#include "fan_watcher_win.h"
 #include "busy_protocol.h"
 #include "control_static.h"
 #include "panel_host.h"
@@ -92,6 +93,7 @@ public:
     void ChooseGadgetReading(int k) override;
     void SetGadgetReading(int k, int reading) override;
     bool ShowPicture(const std::wstring& path) override;
+    bool AskForPictureFile(std::wstring& path) override;
     void MarkChosenProfile(int n) override;
     void DisableProfileButtons() override;
     void ToggleReadingsLog() override;
@@ -150,10 +152,17 @@ private:
     void OnBusyPeriod(WPARAM wParam, LPARAM lParam);
     void EndBusyPeriod(bool saveProfile);
     void PostWaitBox(LPARAM command) const;
+    // The user can see the window (not in the tray, not a "/P" panel).
+    bool ShownToUser() const;
+    // The busy period's end: the wait box runs out (and gives the panel
+    // back), or where none ran the panel is enabled at once.
+    void FinishWaitBox();
 
     // main_work_win.cpp
     void StartWork();
     void StopWork();
+    // Waits, within limitMs in all, for every worker that calls the driver.
+    bool WaitForDriverWorkers(DWORD limitMs);
     void OnGpuChosen(int gpu);
     void OnEndSession(bool ending);
 
@@ -201,12 +210,15 @@ private:
     bool tooltipRelayOff_ = false;
     bool aboutOpen_ = false;
     bool quitRestoring_ = false;
+    bool workStopped_ = false;
+    bool waitBoxRunning_ = false;   // this busy period shows the wait box
     int offsetsHeldAtStart_ = 0;   // GPUs whose offsets the crash guard held back at this start
     int readings_[kReadingCount] = {};
     POINT pageOffset_ = {};
 
     busy::UnitCount busy_;
     ClockOffsetWorkers workers_;
+    fanmodes::FanWatcher fanWatcher_;
 
     // Controls.
     skin::Font buttonFont_, staticFont_;

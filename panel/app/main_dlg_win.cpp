@@ -17,6 +17,7 @@
 #include "settings_store.h"
 #include "skin_files.h"
 #include "skin_fonts.h"
+#include "skin_image.h"
 
 #include <shellapi.h>
 
@@ -230,7 +231,8 @@ void CMainDlg::CreateControls()
                              static_cast<CCButton*>(&profileButton_), &profile6_})
         hidden->Show(SW_HIDE);
     profileLabel_.Show(SW_HIDE);
-    photo_.Show(SW_HIDE);
+    // The picture stays shown: the skin draws its "PROFILE PICTURE" place,
+    // and a double-click or right-click on it chooses another.
     for (CButtonCtrl& button : pageButtons_) button.SetChecked(false);
     masterMode_.SetChecked(false);
     info_.SetChecked(false);
@@ -351,6 +353,7 @@ void CMainDlg::HideToTray()
     ShowWindow(hwnd_, SW_HIDE);
     for (PanelPage* page : pageList_)
         if (page && page->IsWindow()) ShowWindow(page->GetSafeHwnd(), SW_HIDE);
+    PostWaitBox(7);   // a running box goes with the window (placing hides it)
     tray_.Refresh();
 }
 
@@ -566,8 +569,9 @@ void CMainDlg::SetGadgetReading(int k, int reading)
 
 bool CMainDlg::ShowPicture(const std::wstring& path)
 {
-    photo_.SetPictures({path});
-    return true;
+    // A file that is no picture leaves the one shown in place.
+    if (!LoadSkinImage(path, 1.0)) return false;
+    return photo_.SetPictures({path});
 }
 
 void CMainDlg::MarkChosenProfile(int n)

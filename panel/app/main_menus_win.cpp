@@ -11,6 +11,7 @@
 #include "skin_files.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <cwchar>
 
@@ -196,6 +197,21 @@ void CMainDlg::ApplyTooltipSetting()
 
 bool CMainDlg::PreTranslateMessage(MSG* msg)
 {
+    // The GPU name and the picture are notify statics: they take their
+    // clicks themselves, so the clicks never reach this window's own mouse
+    // handlers. A double-click or a right-click opens what each offers.
+    if (msg->message == WM_LBUTTONDBLCLK || msg->message == WM_RBUTTONUP) {
+        if (msg->hwnd == gpuName_.GetSafeHwnd() && gpuName_.IsVisible()) {
+            POINT at = {GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+            ClientToScreen(msg->hwnd, &at);
+            SelectGpuMenu(at);
+            return true;
+        }
+        if (msg->hwnd == photo_.GetSafeHwnd() && photo_.IsVisible()) {
+            ChoosePicture();
+            return true;
+        }
+    }
     const bool mouse = msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN ||
                        msg->message == WM_LBUTTONUP;
     if (mouse && !tooltipRelayOff_ && !aboutOpen_ && tooltip_.Exists() &&

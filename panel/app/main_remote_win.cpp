@@ -125,6 +125,11 @@ void CMainDlg::StartRemoteWork()
         SetTimer(hwnd_, kProfileJobTimer, kProfileJobPollMs, nullptr);
         return;
     }
+    // The logon task may start the panel with administrator rights, and a
+    // "/P" typed by the user runs without them: Windows drops WM_COPYDATA
+    // from a lower integrity level unless the window lets it in. OnCopyData
+    // still checks who sent it.
+    ChangeWindowMessageFilterEx(hwnd_, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
     ApplyHotkeySetting();
 }
 

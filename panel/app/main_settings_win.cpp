@@ -6,6 +6,8 @@
 #include "profile_host.h"
 #include "settings_store.h"
 
+#include <commdlg.h>
+
 using namespace mainwnd;
 
 void CMainDlg::SetRefreshInterval(int seconds)
@@ -38,8 +40,34 @@ void CMainDlg::ChoosePicture()
     for (PanelPage* page : pageList_)
         if (page && page->IsWindow())
             ShowWindow(page->GetSafeHwnd(), SW_HIDE);
-    profiles_->ChoosePhoto();
+    std::wstring path;
+    if (AskForPictureFile(path) && !profiles_->StorePhotoChoice(path)) {
+        const std::wstring text = L"\"" + path + L"\" is not a picture the panel can show.\n"
+                                  L"Choose a PNG or JPEG picture.";
+        MessageBoxW(hwnd_, text.c_str(), L"Not a picture", MB_OK | MB_ICONWARNING);
+    }
     ShowPage(0);
+}
+
+bool CMainDlg::AskForPictureFile(std::wstring& path)
+{
+    // The filter's "|" separators become the dialog's zero characters.
+    std::wstring filter = profiles::kPictureFileFilter;
+    for (wchar_t& c : filter)
+        if (c == L'|') c = L'\0';
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = hwnd_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = L"Profile picture";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) return false;
+    path = file;
+    return true;
 }
 
 void CMainDlg::ResetPicture()

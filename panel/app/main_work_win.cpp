@@ -13,6 +13,8 @@
 #include "gadget_choices.h"
 #include "health_watch.h"
 #include "fans.h"
+#include "flash_save.h"
+#include "program_log.h"
 #include "lighting_modes.h"
 #include "main_ids.h"
 #include "readings_refresh.h"
@@ -142,6 +144,12 @@ void CMainDlg::ApplyFans(bool apply)
     if (gpuCount_ <= 0) return;
     MainFanSources sources(pages_.fan, profiles_.get());
     fanmodes::ApplyFans(apply, sources, settings::kCompany, settings::kApp);
+    // A fan on the panel's curve keeps the panel's last duty if the panel is
+    // killed or hangs: the watcher runs exactly while one does. A "/P" panel
+    // ends at once and releases the fans itself.
+    if (options_.applyProfile > 0 || workStopped_) return;
+    if (fanmodes::AnyPanelCurve(settings::kCompany, settings::kApp)) fanWatcher_.Start(hwnd_);
+    else fanWatcher_.Stop();
 }
 
 void CMainDlg::OnGpuChosen(int gpu)
@@ -218,6 +226,9 @@ void CMainDlg::OnEndSession(bool ending)
     // A logoff that another program refused: the lighting that
     // WM_QUERYENDSESSION put on its end-of-session colour is the user's again.
     if (!ending && gpuCount_ > 0) lighting_->ApplyAllGpus(true);
+    // The session ends: Windows ends the process once this returns, without
+    // a close or a destroy. The workers finish their writes first.
+    if (ending) StopWork();
 }
 
 bool CMainDlg::OnClose()
@@ -232,21 +243,39 @@ bool CMainDlg::OnClose()
 
 void CMainDlg::StopWork()
 {
+    // Run once: by the end of the session, or by the destroy of a Quit.
+    if (workStopped_) return;
+    workStopped_ = true;
     StopRemoteWork();
     for (UINT_PTR timer : {kReadingsTimer, kFanCurveTimer, kLightingTimer, kHealthTimer,
                            kDynamicLightTimer, kCrashGuardTimer})
         KillTimer(hwnd_, timer);
-    // The workers write the driver: the driver stays loaded until they end.
-    const bool workersEnded = workers_.WaitAll(kBusyExitWaitMs);
+    // Every worker writes through the driver (the clock offsets, a save to
+    // the lighting controller's flash): the driver stays loaded until they
+    // have all ended, within one common limit.
+    const bool workersEnded = WaitForDriverWorkers(kBusyExitWaitMs);
     if (gpuCount_ > 0) {
         lighting_->ReleaseSyncInhibit();
         fanmodes::ReleasePanelCurves(settings::kCompany, settings::kApp);
         EndCrashGuard();
     }
+    fanWatcher_.Stop();   // the fans are released: the watcher ends without a word
     StopFrameRateMonitor();
     if (bridge_) bridge_->CloseDynamicLightDevice();
     if (workersEnded) ShutdownNvAPI();
     tray_.Remove();
+}
+
+bool CMainDlg::WaitForDriverWorkers(DWORD limitMs)
+{
+    const DWORD start = GetTickCount();
+    const bool offsetsEnded = workers_.WaitAll(limitMs);
+    const DWORD spent = GetTickCount() - start;
+    const int left = spent < limitMs ? static_cast<int>(limitMs - spent) : 0;
+    const bool saveEnded = !flashSaver_ || flashSaver_->WaitFor(left);
+    if (!offsetsEnded || !saveEnded)
+        diag::LogLine("panel", "a driver worker outlived the wait at exit: the driver stays loaded");
+    return offsetsEnded && saveEnded;
 }
 
 void CMainDlg::OnDestroy()

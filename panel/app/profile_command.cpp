@@ -49,6 +49,17 @@ std::wstring Quoted(const std::wstring& word)
     return L"\"" + word.substr(0, kMaxEchoChars) + L"...\"";
 }
 
+// The profile switch is the word "/P" (its number the next word) or "/P"
+// followed by digits. Another word that begins with "/P" ("/PX") is no
+// switch: it is left to the panel's own start-up rules.
+bool IsProfileSwitch(const std::wstring& word)
+{
+    if (word.compare(0, 2, L"/P") != 0) return false;
+    for (std::size_t i = 2; i < word.size(); ++i)
+        if (word[i] < L'0' || word[i] > L'9') return false;
+    return true;
+}
+
 Command Error(std::wstring text)
 {
     Command command;
@@ -69,7 +80,7 @@ Command ParseProfileCommand(const wchar_t* line)
             usage.kind = Kind::kUsage;
             return usage;
         }
-        if (word.compare(0, 2, L"/P") == 0) profileSwitch = true;
+        if (IsProfileSwitch(word)) profileSwitch = true;
     }
     if (!profileSwitch) return Command{};
 
@@ -78,7 +89,7 @@ Command ParseProfileCommand(const wchar_t* line)
     bool haveProfile = false, haveGpu = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::wstring& word = words[i];
-        if (word.compare(0, 2, L"/P") == 0) {
+        if (IsProfileSwitch(word)) {
             if (haveProfile) return Error(L"Give /P only once.");
             std::wstring number = word.substr(2);
             if (number.empty()) {

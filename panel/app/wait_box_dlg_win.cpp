@@ -97,7 +97,8 @@ void WaitBoxDlg::RunCommand(int command, int argument, HWND window)
     }
     if (effects.setPosition) ShowPosition(state_.position, false);
     if (effects.startRun || effects.place) Place();
-    if (effects.startRun) ShowWindow(hwnd_, SW_SHOW);
+    // Never over the user's program for a window in the tray.
+    if (effects.startRun && (!owner_ || IsWindowVisible(owner_))) ShowWindow(hwnd_, SW_SHOW);
 }
 
 bool WaitBoxDlg::OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)

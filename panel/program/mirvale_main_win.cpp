@@ -8,6 +8,7 @@
 #include "autorun_switch.h"
 #include "command_line.h"
 #include "fan_dlg.h"
+#include "fan_watcher_win.h"
 #include "info_dlg.h"
 #include "led_dlg.h"
 #include "main_dlg.h"
@@ -16,6 +17,7 @@
 #include "program_log_win.h"
 #include "profile_command_win.h"
 #include "setting_dlg.h"
+#include "settings_store.h"
 #include "single_instance.h"
 #include "skin_files.h"
 #include "skin_fonts.h"
@@ -34,6 +36,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
     // The run's log: start and end, driver failures, applies, crashes.
     diag::ProgramLog log(L"Mirvale", commandLine);
+
+    // The panel's own fan watcher (started by the panel, never by a user).
+    const cmdline::FanWatchOptions watch = cmdline::ParseFanWatchSwitch(commandLine);
+    if (watch.watch)
+        return fanmodes::RunFanWatch(watch.panelProcessId,
+                                     reinterpret_cast<HWND>(static_cast<uintptr_t>(watch.panelWindow)),
+                                     settings::kCompany, settings::kApp);
 
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_DATE_CLASSES
         | ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_INTERNET_CLASSES | ICC_PAGESCROLLER_CLASS

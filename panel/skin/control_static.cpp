@@ -33,9 +33,10 @@ bool CControlStatic::CreateFromSkin(const wchar_t* text, HWND parent, int id,
     return true;
 }
 
-void CControlStatic::SetPictures(const std::vector<std::wstring>& paths)
+bool CControlStatic::SetPictures(const std::vector<std::wstring>& paths)
 {
     pictures_.clear();
+    bool allLoaded = true;
     for (const std::wstring& path : paths) {
         if (fit_ == 0) {
             SkinImage picture = LoadSkinImage(path, scale_);
@@ -47,6 +48,7 @@ void CControlStatic::SetPictures(const std::vector<std::wstring>& paths)
         } else {
             pictures_.push_back(LoadSkinImage(path, 1.0));   // its own size, fitted when drawn
         }
+        allLoaded = allLoaded && pictures_.back();
     }
     if (fit_ == 0) {
         // Take the picture's size now, so the frame shows it from the first paint.
@@ -54,6 +56,7 @@ void CControlStatic::SetPictures(const std::vector<std::wstring>& paths)
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Invalidate(false);
+    return allLoaded;
 }
 
 void CControlStatic::PreSubclassWindow()

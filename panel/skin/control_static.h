@@ -20,7 +20,8 @@ public:
                         const wchar_t* section, const wchar_t* key, const wchar_t* uiFolder,
                         double scale, int count = 1, int current = 0, int fit = 0);
     // Replaces the pictures (one path each) and repaints.
-    void SetPictures(const std::vector<std::wstring>& paths);
+    // False when a path is no picture that loads (it then draws nothing).
+    bool SetPictures(const std::vector<std::wstring>& paths);
     void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; Invalidate(false); }
 
     // For tests and the owner: where the current picture is drawn.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -125,6 +126,24 @@ TEST(CommandLine, UpdaterForceAndImageOverride)
         EXPECT_EQ(o.force, c.force);
         EXPECT_EQ(o.imageOverride, c.image);
     }
+}
+
+TEST(CommandLine, FanWatchSwitchOnlyInItsOwnForm)
+{
+    const std::wstring line = cmdline::FanWatchArguments(4242, 0x0002006Eull);
+    EXPECT_EQ(line, L"/WATCHFANS 4242 131182");
+    const cmdline::FanWatchOptions o = cmdline::ParseFanWatchSwitch(line.c_str());
+    EXPECT_TRUE(o.watch);
+    EXPECT_EQ(o.panelProcessId, 4242ul);
+    EXPECT_EQ(o.panelWindow, 0x0002006Eull);
+    // Anything else starts the panel as usual.
+    for (const wchar_t* other : {L"", L"/WATCHFANS", L"/WATCHFANS 42", L"/WATCHFANS 42 x", L"/WATCHFANS 0 7",
+                                 L"/WATCHFANS 42 0", L"/A /WATCHFANS 42 7", L"/WATCHFANS 42 7 /A",
+                                 L"/watchfans 42 7", L"/WATCHFANSX 42 7", L"/WATCHFANS 4294967296 7",
+                                 L"/WATCHFANS 42 99999999999999999999999"}) {
+        EXPECT_FALSE(cmdline::ParseFanWatchSwitch(other).watch) << std::string(other, other + wcslen(other));
+    }
+    EXPECT_FALSE(cmdline::ParseFanWatchSwitch(nullptr).watch);
 }
 
 } // namespace

@@ -55,11 +55,14 @@ led_is colour.a "200,200,200,100" || fail "the end-of-session colour is $(vgpu g
 # The logoff is cancelled (another program refused it): the user's lighting again.
 [ "$(panelmsg endsession 0)" = 0 ] || fail "WM_ENDSESSION is not answered 0"
 wait_until 5 led_is colour.a "50,50,50,100" || fail "a cancelled logoff left the lighting on $(vgpu get gpu0.led.colour.a)"
-# The logoff goes through: nothing stored changes on the way out.
+# The logoff goes through: nothing stored changes on the way out but the
+# run's end mark (a session end is a clean end, no crash).
 [ "$(panelmsg queryend)" = 1 ] || fail "the second logoff is refused"
 [ "$(panelmsg endsession 1)" = 0 ] || fail "WM_ENDSESSION is not answered 0"
+[ "$(stored CrashGuardRun)" = 0 ] || fail "the session end is not marked as a clean end: '$(stored CrashGuardRun)'"
 stored_all >"$work/after"
-diff -u "$work/before" "$work/after" >&2 || fail "the session end changed stored settings"
+diff -u <(grep -v CrashGuardRun "$work/before") <(grep -v CrashGuardRun "$work/after") >&2 ||
+  fail "the session end changed stored settings"
 expect_no_new_window "session end"
 panel_alive "after the session notices"
 echo PASS

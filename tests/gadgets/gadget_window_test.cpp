@@ -617,6 +617,25 @@ TEST_F(WaitBox, ARunGlidesBelowTheEndThenFinishesAndTellsTheOwner)
     EXPECT_EQ(owner_.panelMessages.size(), 1u) << "one end per run";
 }
 
+TEST_F(WaitBox, AnOwnerInTheTrayGetsNoBoxButStillItsEnd)
+{
+    // The panel hidden in the tray: the box must not come up over the
+    // user's program and take the foreground from it.
+    ConfigureAsTheMainWindow();
+    ShowWindow(owner_.GetSafeHwnd(), SW_HIDE);
+    const HWND before = GetForegroundWindow();
+    Command(0x640003);
+    Command(1);
+    Pump(300);
+    EXPECT_FALSE(box_.IsVisible());
+    EXPECT_NE(GetForegroundWindow(), box_.GetSafeHwnd());
+    EXPECT_EQ(GetForegroundWindow(), before);
+    Command(0);
+    Pump(600);
+    ASSERT_EQ(owner_.panelMessages.size(), 1u) << "the run still ends and says so";
+    EXPECT_EQ(owner_.panelMessages[0].first, 0x20001u);
+}
+
 TEST_F(WaitBox, DrawnInThePanelsColours)
 {
     ConfigureAsTheMainWindow();

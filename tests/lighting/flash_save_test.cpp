@@ -98,5 +98,26 @@ TEST(LightingFlashSave, RefusedSecondSaveEndsItsBusyPeriodAtOnce)
     EXPECT_EQ(g_window, &first);
 }
 
+TEST(LightingFlashSave, WaitForTellsWhetherTheSaveHasEnded)
+{
+    // The panel unloads the driver only when this answers true.
+    FakeHardware hw;
+    hw.AddCurrentController(0, 2506);
+    g_notified = 0;
+    g_holding = false;
+    g_letGo = false;
+    FlashSaver saver(hw, Notify, HoldFirstSleep);
+    EXPECT_TRUE(saver.WaitFor(0)) << "no save runs";
+    ASSERT_TRUE(saver.SaveToFlash(0, nullptr));
+    while (!g_holding) std::this_thread::yield();
+    EXPECT_FALSE(saver.WaitFor(30)) << "the save is held after its first write";
+    EXPECT_EQ(hw.log.size(), 1u);
+    g_letGo = true;
+    EXPECT_TRUE(saver.WaitFor(10000));
+    EXPECT_EQ(hw.log.size(), 8u) << "every byte was written before the wait ended";
+    EXPECT_EQ(g_notified, 1);
+    EXPECT_EQ(saver.LastResult(), 0);
+}
+
 } // namespace
 } // namespace lighting

@@ -42,7 +42,10 @@ TEST(ProfileCommand, AcceptsTheFormsScriptsUse)
 
 TEST(ProfileCommand, LeavesThePanelsOwnSwitchesAlone)
 {
-    for (const wchar_t* line : {L"", L"/A", L"/R /G2", L"/INSTALL", L"/UNINSTALL", L"/G3"}) {
+    // A word that only begins with "/P" is no profile switch: the panel
+    // starts by its own rules.
+    for (const wchar_t* line : {L"", L"/A", L"/R /G2", L"/INSTALL", L"/UNINSTALL", L"/G3",
+                                L"/A /PX", L"/px", L"/PROFILE 2", L"/P2X /G2"}) {
         EXPECT_EQ(ParseProfileCommand(line).kind, Kind::kNone) << line;
     }
     EXPECT_EQ(ParseProfileCommand(nullptr).kind, Kind::kNone);
@@ -69,6 +72,7 @@ TEST(ProfileCommand, BadArgumentsSayWhatIsWrong)
         {L"/P 2 /Gx", L"does not name a GPU"},
         {L"/P 2 /A", L"Unknown option \"/A\""},
         {L"/P 2 3", L"Unknown option \"3\""},
+        {L"/P 2 /PX", L"Unknown option \"/PX\""},
         {L"/P 2 /P 3", L"Give /P only once"},
         {L"/P 2 /G1 /G2", L"Give /G only once"},
     };

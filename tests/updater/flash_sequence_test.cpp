@@ -10,6 +10,7 @@
 #include "crc16.h"
 #include "firmware_image.h"
 #include "flash_sequence.h"
+#include "unfinished_update.h"
 #include "virtual_loader_bus.h"
 
 namespace halvex::test {
@@ -181,6 +182,42 @@ TEST(UpdaterImages, SelectionByCodeForceAndOverride)
     }
 }
 
+TEST(UpdaterImages, OtherFamilyOnlyForAControllerThatIdentifies)
+{
+    struct Case { int code; int image; bool other; };
+    const Case cases[] = {
+        {3406, 1, true}, {3406, 2, true}, {2506, 1, true}, {1800, 2, true},
+        {2506, 2, false}, {1701, 1, false},
+        {-1, 1, false}, {2, 2, false},   // nothing identifies: nothing to compare
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsOtherFamily(c.code, *FirmwareImageNumber(c.image)), c.other) << c.code << " image " << c.image;
+}
+
+TEST(UpdaterRecord, RoundTripAndRefusals)
+{
+    UnfinishedUpdate record;
+    record.gpu = 2;
+    record.image = 1;
+    record.deviceId = 0x248410DE;
+    record.subsystemId = 0xF2961569;
+    const std::wstring text = FormatUnfinished(record);
+    EXPECT_EQ(text, L"G2 I1 C2484_10DE_F2961569");
+    UnfinishedUpdate back;
+    ASSERT_TRUE(ParseUnfinished(text, &back));
+    EXPECT_EQ(back.gpu, 2);
+    EXPECT_EQ(back.image, 1);
+    EXPECT_EQ(back.deviceId, 0x248410DEu);
+    EXPECT_EQ(back.subsystemId, 0xF2961569u);
+    // Anything else is no record: nothing is offered from it.
+    for (const wchar_t* bad : {L"", L"G0 I3 C2484_10DE_F2961569", L"G-1 I2 C2484_10DE_F2961569",
+                               L"G99 I2 C2484_10DE_F2961569", L"G0 I2", L"G0 I2 C2484_10DE_F2961569x",
+                               L"I2 G0 C2484_10DE_F2961569"}) {
+        UnfinishedUpdate out;
+        EXPECT_FALSE(ParseUnfinished(bad, &out)) << std::string(bad, bad + wcslen(bad));
+    }
+}
+
 TEST(UpdaterImages, VersionTexts)
 {
     EXPECT_EQ(VersionText(2406), L"2.4");
@@ -320,6 +357,100 @@ TEST(UpdaterSequence, EnterLoopGivesUpAfterTheHundredthAttempt)
               std::vector<int>(8, 1500));
     EXPECT_EQ(bus.pauses[99 * 11], 3000);
     EXPECT_EQ(bus.CountWrites(0x92, 1), 800);
+}
+
+// A stop before the erase ends the run at once with the flash untouched; a
+// stop once erasing has begun is refused and the run goes to its end.
+TEST(UpdaterSequence, StopBeforeTheEraseLeavesTheControllerAsItWas)
+{
+    struct Case {
+        const char* what;
+        bool silentLoader;
+        int stopAtEnterWrite;   // the stop comes before this write of the enter sequence (0-based)
+    };
+    const Case cases[] = {
+        {"silent loader, attempt 3", true, 8 * 2 + 5},
+        {"silent loader, first write", true, 0},
+        // The stop comes with the last byte, on which the loader wakes.
+        {"loader awake", false, 7},
+    };
+    for (const Case& c : cases) {
+        VirtualLoaderBus bus;
+        Controller(bus, 2406);
+        if (c.silentLoader) {
+            ASSERT_TRUE(bus.card.Set("loader.silent", "1"));
+        }
+        const FirmwareImage& image = *FirmwareImageNumber(2);
+        const std::vector<uint8_t> before = Flash(bus, image);
+        EraseGate gate;
+        int enterWrites = 0;
+        bool stopTaken = false;
+        bus.before = [&](Transfer& t) {
+            if (t.write && t.toRegister && t.device == kControllerAddress && enterWrites++ == c.stopAtEnterWrite)
+                stopTaken = gate.RequestStop();
+        };
+        RecordedReport report;
+        FlashPlan plan;
+        plan.image = &image;
+        plan.enterDelay = ShortEnterDelayMs;
+        plan.gate = &gate;
+        EXPECT_EQ(RunFlashSequence(bus, report, plan), kStatusStopped) << c.what;
+        EXPECT_TRUE(stopTaken) << c.what;
+        EXPECT_EQ(report.statuses.back(), kStatusStopped) << c.what;
+        EXPECT_EQ(report.jobsDone, 0) << c.what;
+        EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), kStatusErasing), 0) << c.what;
+        EXPECT_EQ(FindWrite(bus, RangePacket(kCommandErase, 0, image.flashStart, 0x7FFF)), bus.log.size()) << c.what;
+        EXPECT_EQ(Flash(bus, image), before) << c.what;
+        EXPECT_EQ(bus.card.Get("led.mode"), "normal") << c.what << ": a woken loader is told to leave";
+        EXPECT_EQ(bus.card.Get("led.code"), "2406") << c.what;
+    }
+}
+
+TEST(UpdaterSequence, StopAfterTheEraseBeganIsRefused)
+{
+    VirtualLoaderBus bus;
+    Controller(bus, 2406);
+    EraseGate gate;
+    bool stopTaken = true;
+    const LoaderPacket erase = RangePacket(kCommandErase, 0, FirmwareImageNumber(2)->flashStart, 0x7FFF);
+    bus.before = [&](Transfer& t) {
+        if (t.write && SameBytes(t.bytes, erase)) stopTaken = gate.RequestStop();
+    };
+    RecordedReport report;
+    FlashPlan plan;
+    plan.image = FirmwareImageNumber(2);
+    plan.enterDelay = ShortEnterDelayMs;
+    plan.gate = &gate;
+    EXPECT_EQ(RunFlashSequence(bus, report, plan), kStatusNoChange);
+    EXPECT_FALSE(stopTaken);
+    EXPECT_FALSE(gate.StopRequested());
+    EXPECT_EQ(report.jobsDone, 1);
+    EXPECT_TRUE(FlashHoldsImage(bus, *FirmwareImageNumber(2)));
+}
+
+TEST(UpdaterSequence, EveryEnterAttemptIsToldByItsNumber)
+{
+    VirtualLoaderBus bus;
+    Controller(bus, 2406);
+    ASSERT_TRUE(bus.card.Set("loader.silent", "1"));
+    RecordedReport report;
+    EXPECT_EQ(RunImage(bus, report, 2), kStatusFailed);
+    ASSERT_EQ(report.attempts.size(), 100u);
+    EXPECT_EQ(report.attempts.front(), 1);
+    EXPECT_EQ(report.attempts.back(), 100);
+}
+
+TEST(UpdaterSequence, LoaderAnswersOnlyInUpdateMode)
+{
+    VirtualLoaderBus bus;
+    Controller(bus, 2406);
+    EXPECT_FALSE(LoaderAnswers(bus)) << "the controller runs its firmware";
+    // A run that ends after the erase leaves the controller in its loader.
+    ASSERT_TRUE(bus.card.Set("loader.fault", "program"));
+    RecordedReport report;
+    EXPECT_EQ(RunImage(bus, report, 2), kStatusProgramFailed);
+    ASSERT_TRUE(bus.card.Set("loader.fault", "none"));
+    EXPECT_TRUE(LoaderAnswers(bus));
 }
 
 TEST(UpdaterSequence, LoaderAnswersOnALaterAttempt)

@@ -13,6 +13,9 @@
 #   answer TITLE KEY               a key to the window titled TITLE
 #   click ID                       a left click in the middle of the dialog's control ID
 #   pass_tools_check [S]           answers the tools warning until the dialog is up; prints the count
+#   answer_offer KEY [S]           answers the tools warning, then the offer to finish an
+#                                  unfinished upgrade with KEY (y or n), until the dialog is up;
+#                                  the offer's text in OFFER_TEXT, its screenshot in OFFER_SHOT if set
 #   wait_exit PID [S]              waits until the program has ended
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 
@@ -94,6 +97,28 @@ pass_tools_check()
     sleep 0.1
   done
   echo "pass_tools_check: the dialog never came ($count warnings)" >&2
+  return 1
+}
+
+OFFER_TEXT=
+answer_offer()
+{
+  local key=$1 seconds=${2:-60} offered=0 i
+  for i in $(seq $((seconds * 10))); do
+    if visible "$WARNING"; then
+      answer "$WARNING" Return || return 1
+      local j; for j in $(seq 50); do visible "$WARNING" || break; sleep 0.1; done
+    elif [ "$offered" = 0 ] && box_text Information | grep -q 'did not finish'; then
+      OFFER_TEXT=$(box_text Information)
+      [ -n "${OFFER_SHOT:-}" ] && screenshot "$OFFER_SHOT"
+      answer Information "$key" || return 1
+      offered=1
+    elif [ "$offered" = 1 ] && visible "$DIALOG"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "answer_offer: $([ "$offered" = 1 ] && echo "no dialog after the offer" || echo "no offer")" >&2
   return 1
 }
 

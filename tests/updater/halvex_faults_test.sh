@@ -53,10 +53,11 @@ vgpu set gpu0.loader.fault verify
 failure_run '^Verifing Failed! \\n' verify_failed "$HALVEX"
 [ "$(vgpu get gpu0.led.mode)" = loader ] || fail "the controller left its loader"
 
-# 2. In the loader the controller is not identified: only /F2 offers image 2.
+# 2. In the loader the controller is not identified: the failed run's record
+#    brings the offer to finish it (declined here), and /F2 offers image 2.
 vgpu set gpu0.loader.fault none
 launch pid "$HALVEX" /F2
-pass_tools_check 60 >/dev/null || fail "no dialog"
+answer_offer n 60 || fail "no offer to finish the failed upgrade, or no dialog"
 [ "$(control 12305 5)" = "No device is found" ] || fail "a controller in its loader was identified"
 [ "$(control 12310 3 | cut -d'|' -f1)" = 1 ] || fail "/F2 did not enable Start"
 start_upgrade

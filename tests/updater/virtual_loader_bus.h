@@ -79,10 +79,12 @@ class RecordedReport : public FlashReport {
 public:
     std::vector<int> progress;
     std::vector<int> statuses;
+    std::vector<int> attempts;
     int jobsDone = 0;
     void Progress(int position) override { progress.push_back(position); }
     void Status(int status) override { statuses.push_back(status); }
     void JobDone() override { ++jobsDone; }
+    void EnterAttempt(int n) override { attempts.push_back(n); }
 };
 
 } // namespace halvex::test
