@@ -13,33 +13,6 @@ constexpr size_t kHexDigits = 16;
 
 bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
-// Removes a link itself: a folder link (junction, symbolic link to a
-// folder) with RemoveDirectoryW, which never enters it; a file link with
-// DeleteFileW, which removes the link and not its target.
-bool RemoveLink(const std::wstring& path, DWORD attributes)
-{
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveFolderWhenFree(path) : DeleteFileWhenFree(path);
-}
-
-// Clears the read-only mark of the entry itself, never of what a link names.
-void ClearReadOnly(const std::wstring& path)
-{
-    HANDLE entry = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (entry == INVALID_HANDLE_VALUE)
-        return;
-    FILE_BASIC_INFO info;
-    if (GetFileInformationByHandleEx(entry, FileBasicInfo, &info, sizeof info) &&
-        (info.FileAttributes & FILE_ATTRIBUTE_READONLY) && !IsLink(info.FileAttributes)) {
-        info.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
-        if (info.FileAttributes == 0)
-            info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        SetFileInformationByHandle(entry, FileBasicInfo, &info, sizeof info);
-    }
-    CloseHandle(entry);
-}
-
 bool RandomHex(wchar_t* out, size_t digits)
 {
     unsigned char bytes[16];
@@ -54,32 +27,7 @@ bool RandomHex(wchar_t* out, size_t digits)
     return true;
 }
 
-template <typename Remove>
-bool WhenFree(Remove remove)
-{
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (remove())
-            return true;
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-            error != ERROR_DIR_NOT_EMPTY)
-            return false;
-        Sleep(50);
-    }
-    return false;
-}
-
 } // namespace
-
-bool DeleteFileWhenFree(const std::wstring& path)
-{
-    return WhenFree([&] { return DeleteFileW(path.c_str()) != FALSE; });
-}
-
-bool RemoveFolderWhenFree(const std::wstring& folder)
-{
-    return WhenFree([&] { return RemoveDirectoryW(folder.c_str()) != FALSE; });
-}
 
 bool RunFolder::Create()
 {
@@ -136,42 +84,6 @@ bool IsRunFolderName(const std::wstring& folder)
     if (name.size() != 4 + kHexDigits || name.compare(0, 4, kPrefix) != 0)
         return false;
     return name.find_first_not_of(L"0123456789abcdef", 4) == std::wstring::npos;
-}
-
-bool DeleteFolderTree(const std::wstring& folder)
-{
-    if (folder.empty())
-        return true;
-    const DWORD top = GetFileAttributesW(folder.c_str());
-    if (top == INVALID_FILE_ATTRIBUTES)
-        return true; // nothing there (any more)
-    // A link put in place of the folder goes, and nothing it names.
-    if (IsLink(top) || !(top & FILE_ATTRIBUTE_DIRECTORY))
-        return RemoveLink(folder, top);
-    bool complete = true;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + name;
-            const DWORD attributes = entry.dwFileAttributes;
-            if (IsLink(attributes)) {
-                complete = RemoveLink(path, attributes) && complete;
-                continue;
-            }
-            if (attributes & FILE_ATTRIBUTE_READONLY)
-                ClearReadOnly(path);
-            if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-                complete = DeleteFolderTree(path) && complete; // looks at the entry again first
-            else
-                complete = DeleteFileWhenFree(path) && complete;
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    return RemoveFolderWhenFree(folder) && complete;
 }
 
 } // namespace tessaro

@@ -5,6 +5,8 @@
 // by the user's other programs while an elevated tool runs from it.
 #pragma once
 
+#include "safe_delete_win.h"
+
 #include <windows.h>
 
 #include <string>
@@ -37,16 +39,5 @@ private:
 
 // Whether the name of `folder` (its last part) is one CreateRunFolder gives.
 bool IsRunFolderName(const std::wstring& folder);
-
-// Deletes `folder` and everything in it. A link or junction, inside or in
-// place of the folder itself, is removed, never followed. Returns false when
-// anything is left.
-bool DeleteFolderTree(const std::wstring& folder);
-
-// DeleteFileW / RemoveDirectoryW that wait up to about two seconds while the
-// entry is still in use: a process that has just ended may keep its image
-// file or current folder open for a moment.
-bool DeleteFileWhenFree(const std::wstring& path);
-bool RemoveFolderWhenFree(const std::wstring& folder);
 
 } // namespace tessaro
