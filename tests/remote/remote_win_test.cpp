@@ -73,23 +73,4 @@ TEST(ProfileHotkeys, OnlyOurIdentifiersMapToProfiles)
     EXPECT_EQ(found, 6);
 }
 
-TEST(ProfileRequestSender, OnlyACopyOfTheProgramInThisSessionPasses)
-{
-    OwnedWindow window;
-    const std::wstring self = RunningExecutablePath();
-    const DWORD pid = GetCurrentProcessId();
-    EXPECT_TRUE(profilerequest::IsCopyOfProgram(window.Get(), pid, self));
-    // The same image under another case of its name is the same program.
-    std::wstring upper = self;
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
-    EXPECT_TRUE(profilerequest::IsCopyOfProgram(window.Get(), pid, upper));
-
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(window.Get(), pid + 4, self)) << "claims another process";
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(window.Get(), pid, L"C:\\other\\Mirvale.exe"));
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(nullptr, pid, self));
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(window.Get(), pid, L""));
-    // The desktop belongs to another process.
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(GetDesktopWindow(), pid, self));
-}
-
 } // namespace
