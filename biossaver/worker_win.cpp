@@ -72,8 +72,8 @@ DWORD WINAPI Worker::Main(void* param)
         diag::LogLine("apply", "the display adapters could not be noted before switching them off");
     const AdapterChange off = DisableAdapters(adapters);
     const ToolRun run = ExpandAndRunTool(job);
-    // Read back once, in place, before anything else can run: what is shown
-    // and saved is what the tool wrote.
+    // Read back once, as soon as the tool has ended, and held from then on:
+    // what is shown and saved is what the tool wrote.
     outcome.image.Hold(job.imagePath, kMaxImageLength);
     outcome.log.Hold(job.logPath, kMaxLogLength);
     const AdapterChange on = EnableAdapters(adapters);
