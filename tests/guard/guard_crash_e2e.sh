@@ -75,6 +75,8 @@ panel_wait_page $OC_PAGE 20
 slider set $S_GPU 175
 press $SAVE
 wait_key $GRAPHICS 175000
+settle
+[ "$(stored UserMode1CClkDelta2)" = 175 ] || fail "the profile did not take the offset: $(stored UserMode1CClkDelta2)"
 [ "$(stored CrashGuardArmed)" = 1 ] || fail "the second raise did not arm the guard"
 kill -9 "$PANEL_PID"
 wait_gone "$PANEL_PID"
