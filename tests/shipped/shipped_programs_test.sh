@@ -4,10 +4,14 @@
 #   only the panel's test twin has;
 # - the shipped panel ignores MIRVALE_TEST_CHANNEL=1 (a program of the user
 #   can set it for the panel that starts elevated at logon);
-# - a version.dll planted beside a portable copy loads into none of the four
-#   programs, with Windows' search order emulated (a DLL beside the program
-#   before the system's own). A program that imports VERSION.dll loads it,
-#   which shows the emulation works.
+# - a DLL planted beside a portable copy cannot load with the programs: with
+#   Windows' search order emulated (a DLL beside the program before the
+#   system's own), a program importing VERSION.dll loads a planted
+#   version.dll, and the four programs import only DLLs that Windows itself
+#   protects (its known DLLs; COMCTL32 through the manifest's side-by-side
+#   assembly). Wine's own USER32 imports VERSION.dll, so under Wine every
+#   window program would load the planted one at start; Windows' USER32 does
+#   not, which is why the programs' own import tables are what is checked.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
@@ -42,29 +46,23 @@ cp "$BIN/planted/version.dll" "$BIN/version_importer.exe" "$app/"
 export VGPU_STATE
 VGPU_STATE=$(_panel_winpath "$WORK/machine.state")
 vgpu scenario default >/dev/null
-vgpu set scan.ms 600000 >/dev/null
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;version=n,b"
 marked() { [ -e "$app/loaded-into-$1.txt" ]; }
-
-"$WINE64" "$app/version_importer.exe" >/dev/null 2>&1 || true
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;version=n,b" "$WINE64" "$app/version_importer.exe" >/dev/null 2>&1 || true
 marked version_importer.exe || fail "the emulated search order did not load the planted DLL into its control"
+
+known='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|OLEAUT32|COMDLG32|SETUPAPI|GDIPLUS|MSVCRT|COMCTL32)\.DLL$'
+for program in Mirvale zentrac Halvex Tessaro; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$app/$program.exe" | awk '/DLL Name:/ { print toupper($3) }')
+  [ -n "$imports" ] || fail "$program.exe: no import table read"
+  foreign=$(echo "$imports" | grep -Ev "$known" || true)
+  [ -z "$foreign" ] || fail "$program.exe imports DLLs Windows does not protect: $foreign"
+done
+echo "planted version.dll: loaded by a program that imports it; the four import only protected DLLs"
 
 # 3. The shipped panel with the test channel's variable set.
 MIRVALE_TEST_CHANNEL=1 launch panel "$app/Mirvale.exe"
 wait_window Kestrovan 60 >/dev/null || fail "the portable panel did not come up"
 ! "$WINE64" "$PANELCTL" ping >/dev/null 2>&1 || fail "the shipped panel answers the test channel"
+screenshot "$SUITE_OUT/screens/shipped_panel.png"
 echo "shipped panel: no test channel with MIRVALE_TEST_CHANNEL=1"
-
-# 4. The companion programs, each up to its first window.
-launch scanner "$app/zentrac.exe"
-launch saver "$app/Tessaro.exe"
-launch updater "$app/Halvex.exe"
-for title in 'Zentrac - Scanning\.\.\.' Tessaro '(!!! WARRNING !!!|Firmware Upgrade)'; do
-  wait_window "$title" 60 >/dev/null || fail "no window '$title'"
-done
-screenshot "$SUITE_OUT/screens/shipped_programs.png"
-for program in Mirvale.exe zentrac.exe Tessaro.exe Halvex.exe; do
-  ! marked "$program" || fail "the planted version.dll ran inside $program"
-done
-echo "planted version.dll: loaded by its control, by none of the four programs"
 echo PASS
