@@ -10,7 +10,6 @@
 #include "app_settings.h"
 #include "clocks.h"
 #include "gpu_table.h"
-#include "module_path.h"
 #include "profile_command_win.h"
 #include "profile_request_win.h"
 #include "profile_store.h"

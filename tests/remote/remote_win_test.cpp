@@ -1,7 +1,6 @@
 // The Windows ends of profiles from outside: a hot key another window holds
 // is reported and left with it; the running panel knows a sender that is a
 // copy of itself in its session from one that only says so.
-#include "module_path.h"
 #include "profile_hotkeys.h"
 #include "profile_request_win.h"
 
