@@ -21,10 +21,10 @@ bool ReadOwnVersion(VS_FIXEDFILEINFO& info)
     std::memcpy(&valueLength, block + sizeof(WORD), sizeof valueLength);
     if (valueLength < sizeof(VS_FIXEDFILEINFO) || std::memcmp(block + kKeyOffset, kKey, sizeof kKey) != 0)
         return false;
-    // The fixed part's signature is not compared here: that constant in the
-    // code would be found by tools that look for the resource by it.
     VS_FIXEDFILEINFO fixed;
     std::memcpy(&fixed, block + kValueOffset, sizeof fixed);
+    if (fixed.dwSignature != 0xFEEF04BD)
+        return false;
     info = fixed;
     return true;
 }
