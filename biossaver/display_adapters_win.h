@@ -2,6 +2,9 @@
 // on again afterwards, through the device set-up interface.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace tessaro {
 
 // What one switch of the adapters did: how many took the change (for tests),
@@ -11,10 +14,13 @@ struct AdapterChange {
     bool rightsRefused = false;
 };
 
-// Applies a global property change to every present NVIDIA adapter of the
-// display class under the "PCI" enumerator. Other errors are not reported:
-// with no such adapter (as under Wine) nothing changes.
-AdapterChange DisableNvidiaAdapters();
-AdapterChange EnableNvidiaAdapters();
+// Device instance IDs of every present NVIDIA adapter of the display class
+// under the "PCI" enumerator (none under Wine).
+std::vector<std::wstring> NvidiaAdapterIds();
+
+// A global property change of each adapter named. Other errors are not
+// reported: an adapter that is gone changes nothing.
+AdapterChange DisableAdapters(const std::vector<std::wstring>& instanceIds);
+AdapterChange EnableAdapters(const std::vector<std::wstring>& instanceIds);
 
 } // namespace tessaro

@@ -1,7 +1,8 @@
 #include "main_window_win.h"
 
+#include "log_files_win.h"
 #include "results_win.h"
-#include "run_folder_win.h"
+#include "run_record_win.h"
 
 namespace tessaro {
 
@@ -12,6 +13,10 @@ constexpr UINT kProgressPeriodMs = 100;
 // After 100 % the waiting window stays a moment so the user sees it full.
 constexpr UINT_PTR kLingerTimer = 102;
 constexpr UINT kLingerMs = 1500;
+
+constexpr wchar_t kSessionEndReason[] =
+    L"The display adapters are switched off while the video BIOS is read. "
+    L"Tessaro switches them on again when the read has finished.";
 
 bool SetPath(wchar_t (&target)[MAX_PATH], const std::wstring& path)
 {
@@ -25,8 +30,9 @@ bool SetPath(wchar_t (&target)[MAX_PATH], const std::wstring& path)
 
 bool MainWindow::Create(const wchar_t* className)
 {
-    return CreateWindowExW(0, className, caption_.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           instance_, this) != nullptr;
+    // A message-only window would not be asked before the session ends.
+    return CreateWindowExW(WS_EX_TOOLWINDOW, className, caption_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                           nullptr, instance_, this) != nullptr;
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -45,6 +51,11 @@ LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         case WM_TIMER:
             self->OnTimer(wParam);
             return 0;
+        case WM_QUERYENDSESSION:
+            if (self->MayEndSession())
+                return TRUE;
+            diag::LogLine("stop", "the end of the session is refused: the read is still running");
+            return FALSE;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -57,14 +68,16 @@ void MainWindow::OnCreate()
 {
     // The image and the log go into the run folder too: fixed names inside a
     // folder no one else has can neither collide nor be prepared by others.
-    const std::wstring folder = CreateRunFolder();
-    const bool placed = !folder.empty() && SetPath(job_.runFolder, folder) &&
-                        SetPath(job_.imagePath, folder + L"\\~m0r.rom") &&
-                        SetPath(job_.logPath, folder + L"\\~g01.log");
+    const bool placed = folder_.Create() && SetPath(job_.runFolder, folder_.Path()) &&
+                        SetPath(job_.imagePath, folder_.Path() + L"\\~m0r.rom") &&
+                        SetPath(job_.logPath, folder_.Path() + L"\\~g01.log");
+    if (placed && !NoteRunFolder(folder_.Path()))
+        diag::LogLine("apply", "the run folder could not be noted for a later start");
     if (!placed) {
         // Without a folder of its own the run writes nothing: the tool does
         // not start and the results have no lines.
-        DeleteFolderTree(folder);
+        diag::LogLine("apply", "no private run folder could be made: the tool does not run");
+        RemoveRunFiles();
         job_.runFolder[0] = job_.imagePath[0] = job_.logPath[0] = L'\0';
     }
     job_.payloadModule = instance_;
@@ -72,6 +85,17 @@ void MainWindow::OnCreate()
     waiting_.Create(instance_, caption_.c_str());
     SetTimer(hwnd_, kProgressTimer, kProgressPeriodMs, nullptr);
     worker_.Start(job_);
+    if (worker_.IsRunning())
+        ShutdownBlockReasonCreate(hwnd_, kSessionEndReason);
+}
+
+void MainWindow::RemoveRunFiles()
+{
+    worker_.Result().image.Release();
+    worker_.Result().log.Release();
+    folder_.Release();
+    if (folder_.Path().empty() || DeleteFolderTree(folder_.Path()))
+        ForgetRunFolder();
 }
 
 void MainWindow::OnTimer(UINT_PTR id)
@@ -80,6 +104,7 @@ void MainWindow::OnTimer(UINT_PTR id)
         bool last = false;
         waiting_.ShowPercent(progress_.Tick(worker_.IsFinished(), last));
         if (last) {
+            ShutdownBlockReasonDestroy(hwnd_);
             KillTimer(hwnd_, kProgressTimer);
             SetTimer(hwnd_, kLingerTimer, kLingerMs, nullptr);
         }
@@ -88,9 +113,9 @@ void MainWindow::OnTimer(UINT_PTR id)
     if (id == kLingerTimer) {
         KillTimer(hwnd_, kLingerTimer);
         waiting_.Destroy();
-        const bool rightsRefused = worker_.RightsRefused();
         worker_.Join();
-        ShowResultsAndSave(hwnd_, caption_.c_str(), job_, rightsRefused);
+        ShowResultsAndSave(hwnd_, caption_.c_str(), worker_.Result());
+        RemoveRunFiles();
         DestroyWindow(hwnd_);
     }
 }

@@ -3,7 +3,6 @@
 #include "bios_texts.h"
 #include "log_files_win.h"
 #include "result_message.h"
-#include "run_folder_win.h"
 
 #include <commdlg.h>
 
@@ -15,22 +14,8 @@ namespace tessaro {
 
 namespace {
 
-// The first kScanLength bytes of a file; empty when it cannot be read.
-std::vector<uint8_t> ReadHead(const wchar_t* path)
-{
-    std::vector<uint8_t> head;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return head;
-    head.resize(kScanLength);
-    DWORD got = 0;
-    if (!ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
-        got = 0;
-    head.resize(got);
-    CloseHandle(file);
-    return head;
-}
+// The first kScanLength bytes, where the texts are looked for.
+size_t HeadLength(const std::vector<uint8_t>& bytes) { return bytes.size() < kScanLength ? bytes.size() : kScanLength; }
 
 std::wstring Widen(const std::string& text)
 {
@@ -78,32 +63,30 @@ std::wstring AskSavePath(HWND owner, const std::wstring& proposed)
 
 } // namespace
 
-void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job, bool rightsRefused)
+void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Outcome& outcome)
 {
-    const std::vector<uint8_t> image = ReadHead(job.imagePath);
-    const std::vector<uint8_t> log = ReadHead(job.logPath);
-    const std::optional<std::string> partNumber = FindPartNumber(image.data(), image.size());
-    const std::optional<std::string> chipCode = FindChipCode(log.data(), log.size());
-    DeleteFileW(job.logPath);
+    const std::vector<uint8_t>& image = outcome.image.Bytes();
+    const std::vector<uint8_t>& log = outcome.log.Bytes();
+    const std::optional<std::string> partNumber = FindPartNumber(image.data(), HeadLength(image));
+    const std::optional<std::string> chipCode = FindChipCode(log.data(), HeadLength(log));
     diag::LogLine("apply", "BIOS read: part number %s, flash chip %s%s",
                   partNumber ? partNumber->c_str() : "not found", chipCode ? chipCode->c_str() : "not found",
-                  rightsRefused ? "; the tool was refused administrator rights" : "");
+                  outcome.rightsRefused ? "; the tool was refused administrator rights" : "");
 
-    const std::wstring message = Widen(ResultMessage(partNumber, chipCode, rightsRefused));
-    if (MessageBoxW(owner, message.c_str(), caption, MB_ICONINFORMATION | MB_YESNO) == IDYES) {
-        const std::wstring target = AskSavePath(owner, Widen(ProposedFileName(partNumber)));
-        const bool saved = !target.empty() && CopyFileW(job.imagePath, target.c_str(), FALSE);
-        const unsigned long error = saved ? 0 : GetLastError();
-        if (!target.empty())
-            diag::LogLine("apply", saved ? "BIOS image saved as %s" : "BIOS image not saved as %s (error %lu)",
-                          diag::Utf8(target.c_str()).c_str(), error);
-        if (saved) {
-            const std::wstring done = L"Saved VGA BIOS to \n \n" + target + L"\n \ndone!\n";
-            MessageBoxW(owner, done.c_str(), caption, MB_ICONINFORMATION | MB_OK);
-        }
+    const std::wstring message = Widen(ResultMessage(partNumber, chipCode, outcome.rightsRefused));
+    if (MessageBoxW(owner, message.c_str(), caption, MB_ICONINFORMATION | MB_YESNO) != IDYES)
+        return;
+    const std::wstring target = AskSavePath(owner, Widen(ProposedFileName(partNumber)));
+    // The bytes read when the tool had finished, never the file read again.
+    const bool saved = !target.empty() && outcome.image.IsHeld() && WriteWholeFile(target.c_str(), image);
+    const unsigned long error = saved ? 0 : GetLastError();
+    if (!target.empty())
+        diag::LogLine("apply", saved ? "BIOS image saved as %s" : "BIOS image not saved as %s (error %lu)",
+                      diag::Utf8(target.c_str()).c_str(), error);
+    if (saved) {
+        const std::wstring done = L"Saved VGA BIOS to \n \n" + target + L"\n \ndone!\n";
+        MessageBoxW(owner, done.c_str(), caption, MB_ICONINFORMATION | MB_OK);
     }
-    DeleteFileW(job.imagePath);
-    DeleteFolderTree(job.runFolder);
 }
 
 } // namespace tessaro

@@ -8,10 +8,10 @@
 
 namespace tessaro {
 
-// Reads the part number from the image and the chip code from the log,
-// shows them with the question (after a word on refused rights when the
-// worker met them), saves the image where the user chooses, then deletes
-// the image, the log and the run folder.
-void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Job& job, bool rightsRefused);
+// Finds the part number in the image and the chip code in the log the
+// worker read back, shows them with the question (after a word on refused
+// rights when the worker met them) and saves the image's bytes where the
+// user chooses. The caller removes the run's files afterwards.
+void ShowResultsAndSave(HWND owner, const wchar_t* caption, const Outcome& outcome);
 
 } // namespace tessaro

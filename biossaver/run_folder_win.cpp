@@ -1,18 +1,22 @@
 #include "run_folder_win.h"
 
-#include <windows.h>
-#include <bcrypt.h>
+#include "admin_only_folder_win.h"
+
+#include <ntsecapi.h> // RtlGenRandom, in ADVAPI32 (a DLL the system protects, unlike bcrypt.dll)
 
 namespace tessaro {
 
 namespace {
 
+constexpr wchar_t kPrefix[] = L"~tsr";
+constexpr size_t kHexDigits = 16;
+
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
 bool RandomHex(wchar_t* out, size_t digits)
 {
     unsigned char bytes[16];
-    if (digits / 2 > sizeof bytes ||
-        BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(digits / 2),
-                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+    if (digits / 2 > sizeof bytes || !RtlGenRandom(bytes, static_cast<ULONG>(digits / 2)))
         return false;
     static const wchar_t kHex[] = L"0123456789abcdef";
     for (size_t i = 0; i < digits / 2; ++i) {
@@ -23,83 +27,63 @@ bool RandomHex(wchar_t* out, size_t digits)
     return true;
 }
 
-template <typename Remove>
-bool WhenFree(Remove remove)
-{
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (remove())
-            return true;
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-            error != ERROR_DIR_NOT_EMPTY)
-            return false;
-        Sleep(50);
-    }
-    return false;
-}
-
 } // namespace
 
-bool DeleteFileWhenFree(const std::wstring& path)
+bool RunFolder::Create()
 {
-    return WhenFree([&] { return DeleteFileW(path.c_str()) != FALSE; });
-}
-
-bool RemoveFolderWhenFree(const std::wstring& folder)
-{
-    return WhenFree([&] { return RemoveDirectoryW(folder.c_str()) != FALSE; });
-}
-
-std::wstring CreateRunFolder()
-{
+    Release();
+    path_.clear();
     wchar_t temp[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
     if (length == 0 || length > MAX_PATH)
-        return std::wstring();
+        return false;
     // CreateDirectoryW fails on an existing name, so a folder we get is ours.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        wchar_t suffix[17];
-        if (!RandomHex(suffix, 16))
-            return std::wstring();
-        std::wstring folder = std::wstring(temp) + L"~tsr" + suffix;
-        if (folder.size() + 16 >= MAX_PATH)
-            return std::wstring();
-        if (CreateDirectoryW(folder.c_str(), nullptr))
-            return folder;
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return std::wstring();
+    std::wstring folder;
+    for (int attempt = 0; attempt < 16 && folder.empty(); ++attempt) {
+        wchar_t suffix[kHexDigits + 1];
+        if (!RandomHex(suffix, kHexDigits))
+            return false;
+        const std::wstring candidate = std::wstring(temp) + kPrefix + suffix;
+        if (candidate.size() + 16 >= MAX_PATH)
+            return false;
+        if (CreateAdminOnlyFolder(candidate))
+            folder = candidate;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
     }
-    return std::wstring();
+    if (folder.empty())
+        return false;
+    // Held without delete sharing: neither it nor a folder above it can be
+    // renamed or removed while the run lasts, so its path keeps naming it.
+    hold_ = CreateFileW(folder.c_str(), READ_CONTROL | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (hold_ == INVALID_HANDLE_VALUE || attributes == INVALID_FILE_ATTRIBUTES || IsLink(attributes) ||
+        !IsAdminOnlyFolder(hold_)) {
+        Release();
+        DeleteFolderTree(folder);
+        return false;
+    }
+    path_ = folder;
+    return true;
 }
 
-bool DeleteFolderTree(const std::wstring& folder)
+void RunFolder::Release()
 {
-    if (folder.empty() || GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return true; // nothing there (any more)
-    bool complete = true;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + name;
-            const DWORD attributes = entry.dwFileAttributes;
-            if (attributes & FILE_ATTRIBUTE_READONLY)
-                SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-            if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                    complete = RemoveFolderWhenFree(path) && complete;
-                else
-                    complete = DeleteFolderTree(path) && complete;
-            } else {
-                complete = DeleteFileWhenFree(path) && complete;
-            }
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+    if (hold_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(hold_);
+        hold_ = INVALID_HANDLE_VALUE;
     }
-    return RemoveFolderWhenFree(folder) && complete;
+}
+
+bool IsRunFolderName(const std::wstring& folder)
+{
+    const size_t slash = folder.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? folder : folder.substr(slash + 1);
+    if (name.size() != 4 + kHexDigits || name.compare(0, 4, kPrefix) != 0)
+        return false;
+    return name.find_first_not_of(L"0123456789abcdef", 4) == std::wstring::npos;
 }
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 // Tessaro: saves the video BIOS of one NVIDIA card through nvflash.
 #include "command_line.h"
+#include "dll_search_win.h"
+#include "earlier_run_win.h"
 #include "main_window_win.h"
 #include "program_log_win.h"
 #include "resource.h"
@@ -57,6 +59,7 @@ int Run(HINSTANCE instance, int cardIndex, const std::wstring& caption, const st
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
+    diag::LoadDllsFromSystemOnly();
     diag::ProgramLog log(L"Tessaro", commandLine);
     const int cardIndex = cmdline::ParseBiosSaverGpuIndex(commandLine);
     const std::wstring caption = LoadText(instance, IDS_CAPTION);
@@ -72,6 +75,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
         CloseHandle(mutex);
         return 0;
     }
+    // Before the warning: adapters an earlier run left off must not wait
+    // for the user's answer.
+    tessaro::PutRightEarlierRun();
     const int result = Run(instance, cardIndex, caption, className);
     ReleaseMutex(mutex);
     CloseHandle(mutex);

@@ -1,7 +1,9 @@
 #include "worker_win.h"
 
 #include "display_adapters_win.h"
+#include "log_files_win.h"
 #include "run_folder_win.h"
+#include "run_record_win.h"
 #include "tool_command.h"
 #include "tool_file_win.h"
 #include "tool_run_win.h"
@@ -16,7 +18,7 @@ namespace {
 struct ThreadStart {
     const Job* job;
     HANDLE finished;
-    bool* rightsRefused;
+    Outcome* outcome;
 };
 
 // Everything between disabling and enabling the adapters. Any failure just
@@ -45,15 +47,38 @@ ToolRun ExpandAndRunTool(const Job& job)
     return run;
 }
 
+// The adapters that did not come back stay in the record for the next start.
+void NoteAdaptersStillOff(const std::vector<std::wstring>& ids, const AdapterChange& on)
+{
+    if (on.changed == static_cast<int>(ids.size())) {
+        ForgetAdapters();
+        return;
+    }
+    diag::LogLine("apply", "%d of %d display adapters did not come back on; the next start tries again",
+                  static_cast<int>(ids.size()) - on.changed, static_cast<int>(ids.size()));
+}
+
 } // namespace
 
 DWORD WINAPI Worker::Main(void* param)
 {
     ThreadStart* start = static_cast<ThreadStart*>(param);
-    const AdapterChange off = DisableNvidiaAdapters();
-    const ToolRun run = ExpandAndRunTool(*start->job);
-    const AdapterChange on = EnableNvidiaAdapters();
-    *start->rightsRefused = off.rightsRefused || on.rightsRefused || run == ToolRun::RightsRefused;
+    const Job& job = *start->job;
+    Outcome& outcome = *start->outcome;
+    // Noted before they go off: a run that ends here unplanned (killed,
+    // logged off) leaves the next start the list to switch on again.
+    const std::vector<std::wstring> adapters = NvidiaAdapterIds();
+    if (!NoteAdaptersOff(adapters))
+        diag::LogLine("apply", "the display adapters could not be noted before switching them off");
+    const AdapterChange off = DisableAdapters(adapters);
+    const ToolRun run = ExpandAndRunTool(job);
+    // Read back once, as soon as the tool has ended, and held from then on:
+    // what is shown and saved is what the tool wrote.
+    outcome.image.Hold(job.imagePath, kMaxImageLength);
+    outcome.log.Hold(job.logPath, kMaxLogLength);
+    const AdapterChange on = EnableAdapters(adapters);
+    NoteAdaptersStillOff(adapters, on);
+    outcome.rightsRefused = off.rightsRefused || on.rightsRefused || run == ToolRun::RightsRefused;
     SetEvent(start->finished);
     delete start;
     return 0;
@@ -62,7 +87,7 @@ DWORD WINAPI Worker::Main(void* param)
 void Worker::Start(const Job& job)
 {
     finished_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ThreadStart* start = finished_ ? new (std::nothrow) ThreadStart{&job, finished_, &rightsRefused_} : nullptr;
+    ThreadStart* start = finished_ ? new (std::nothrow) ThreadStart{&job, finished_, &outcome_} : nullptr;
     if (start)
         thread_ = CreateThread(nullptr, 0, &Worker::Main, start, 0, nullptr);
     if (!thread_) {

@@ -2,6 +2,8 @@
 // adapters on, completion signalled.
 #pragma once
 
+#include "held_file_win.h"
+
 #include <windows.h>
 
 namespace tessaro {
@@ -22,6 +24,20 @@ struct Job {
     HMODULE payloadModule = nullptr;  // holds RCDATA 130
 };
 
+// What the worker leaves for the results: the image and the log as the tool
+// wrote them, read once and held until the run's end.
+struct Outcome {
+    HeldFile image;
+    HeldFile log;
+    bool rightsRefused = false; // a step was refused for want of administrator rights
+};
+
+// The largest image taken: twice the largest flash chip of the table
+// (512Mb); anything longer is not a BIOS image.
+constexpr size_t kMaxImageLength = 128u << 20;
+// nvflash's log is a few lines; anything beyond this is not its log.
+constexpr size_t kMaxLogLength = 1u << 20;
+
 class Worker {
 public:
     Worker() = default;
@@ -37,9 +53,12 @@ public:
     // run) and the adapters are enabled again.
     bool IsFinished() const;
 
-    // Once finished: whether the system refused a step (the adapter switch
-    // or the tool's start) for want of administrator rights.
-    bool RightsRefused() const { return IsFinished() && rightsRefused_; }
+    // Started and not yet finished: the adapters may be off.
+    bool IsRunning() const { return thread_ && !IsFinished(); }
+
+    // Once finished (the signal orders the thread's writes before): what it
+    // read back. Released by the owner before the run folder is deleted.
+    Outcome& Result() { return outcome_; }
 
     // Waits for the thread to end and releases it.
     void Join();
@@ -50,7 +69,7 @@ private:
     HANDLE thread_ = nullptr;
     HANDLE finished_ = nullptr;
     bool failedToStart_ = false;
-    bool rightsRefused_ = false; // written by the thread before it signals
+    Outcome outcome_; // written by the thread before it signals
 };
 
 } // namespace tessaro

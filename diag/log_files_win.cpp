@@ -7,9 +7,30 @@ namespace diag {
 
 namespace {
 
+// Whether path is a link or junction, or cannot be looked at for another
+// reason than its absence. The log folder lies where every program of the
+// user can write: a link there would let such a program steer an elevated
+// one's renames, deletions and writes into any folder it names.
+bool IsLinkOrUnknown(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    }
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::wstring ParentOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos || slash == 0 ? std::wstring() : path.substr(0, slash);
+}
+
 class WinLogFiles : public LogFiles {
 public:
     WinLogFiles(const std::wstring& folder, const std::wstring& program, int generations)
+        : folder_(folder), parent_(ParentOf(folder))
     {
         for (int generation = 0; generation < generations; ++generation)
             paths_.push_back(folder + L"\\" + LogFileName(program, generation));
@@ -40,27 +61,46 @@ public:
 
     bool Append(const char* bytes, size_t length) override
     {
-        HANDLE file = CreateFileW(paths_[0].c_str(), FILE_APPEND_DATA,
+        if (!IsSafe(0)) return false;
+        // Opened as the entry itself: a link put in place of the file after
+        // the check is written through by nobody.
+        HANDLE file = CreateFileW(paths_[0].c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        bool ok = GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
         DWORD written = 0;
-        const BOOL ok = WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr);
+        ok = ok && WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
         CloseHandle(file);
-        return ok && written == length;
+        return ok;
     }
 
     bool Move(int from, int to) override
     {
-        return Valid(from) && Valid(to)
+        return Valid(from) && Valid(to) && IsSafe(from) && IsSafe(to)
             && MoveFileExW(paths_[from].c_str(), paths_[to].c_str(), MOVEFILE_REPLACE_EXISTING);
     }
 
-    bool Remove(int generation) override { return Valid(generation) && DeleteFileW(paths_[generation].c_str()); }
+    bool Remove(int generation) override
+    {
+        return Valid(generation) && IsSafe(generation) && DeleteFileW(paths_[generation].c_str());
+    }
 
 private:
     bool Valid(int generation) const { return generation >= 0 && generation < static_cast<int>(paths_.size()); }
 
+    // Checked before every step, since the folder can be swapped at any
+    // time: neither the folder, nor the one above it, nor the file may be a
+    // link. Logging is skipped rather than done through one.
+    bool IsSafe(int generation) const
+    {
+        return !IsLinkOrUnknown(folder_) && (parent_.empty() || !IsLinkOrUnknown(parent_))
+            && !IsLinkOrUnknown(paths_[generation]);
+    }
+
+    std::wstring folder_;
+    std::wstring parent_;
     std::vector<std::wstring> paths_;
     HANDLE lock_ = nullptr;
 };
@@ -101,6 +141,8 @@ std::wstring LogFolder()
         folder += part;
         if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             return {};
+        if (IsLinkOrUnknown(folder))
+            return {}; // no log rather than one written through a link
     }
     return folder;
 }

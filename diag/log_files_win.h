@@ -11,12 +11,15 @@
 namespace diag {
 
 // %LOCALAPPDATA%\Dravenor\Kestrovan, created when missing; empty when the
-// user has no local application data folder.
+// user has no local application data folder, or when Dravenor or Kestrovan
+// is a link or junction (the program then keeps no log).
 std::wstring LogFolder();
 
 // The files NAME.log, NAME.1.log, ... of program in folder. Each line opens
 // the current file, appends and closes it again, so readers (Notepad, a
 // support tool) and a second copy of the program never find it locked.
+// Nothing is written, renamed or deleted while the folder, the folder above
+// it or the file is a link or junction.
 std::unique_ptr<LogFiles> MakeLogFiles(const std::wstring& folder, const std::wstring& program,
                                       const LogLimits& limits);
 

@@ -2,6 +2,7 @@
 
 #include "crash_dump_win.h"
 #include "log_files_win.h"
+#include "own_version_win.h"
 
 #include <shellapi.h>
 
@@ -41,21 +42,11 @@ std::string SystemText()
 
 std::string RunningFileVersion()
 {
-    wchar_t path[MAX_PATH] = {};
-    if (!GetModuleFileNameW(nullptr, path, MAX_PATH)) return "unknown";
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
-    if (size == 0) return "unknown";
-    std::vector<unsigned char> data(size);
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    if (!GetFileVersionInfoW(path, 0, size, data.data())
-        || !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed
-        || length < sizeof(VS_FIXEDFILEINFO))
-        return "unknown";
-    char text[48];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                  HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+    VS_FIXEDFILEINFO fixed;
+    if (!ReadOwnVersion(fixed)) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", HIWORD(fixed.dwFileVersionMS), LOWORD(fixed.dwFileVersionMS),
+                  HIWORD(fixed.dwFileVersionLS), LOWORD(fixed.dwFileVersionLS));
     return text;
 }
 

@@ -49,7 +49,9 @@ win() { local p=$1; echo "${p//\//\\}"; }
 version=$(python3 - "$dist/Mirvale.exe" <<'PY'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
-at = data.find(struct.pack('<I', 0xFEEF04BD))
+# The signature after the resource's key: the same four bytes may occur in code.
+key = data.find('VS_VERSION_INFO'.encode('utf-16-le'))
+at = data.find(struct.pack('<I', 0xFEEF04BD), key) if key >= 0 else -1
 if at >= 0:
     ms = struct.unpack_from('<I', data, at + 16)[0]
     print(f"{ms >> 16}.{ms & 0xFFFF}")

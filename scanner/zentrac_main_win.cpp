@@ -1,6 +1,7 @@
 // zentrac: runs the driver's automatic overclock scan on one GPU, shows its
 // progress and then the scanned VF curve. Started by the panel with "/G<n>".
 #include "command_line.h"
+#include "dll_search_win.h"
 #include "panel_windows_win.h"
 #include "program_log_win.h"
 #include "resource.h"
@@ -12,6 +13,7 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    diag::LoadDllsFromSystemOnly();
     diag::ProgramLog log(L"zentrac", commandLine);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

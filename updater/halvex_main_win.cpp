@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "command_line.h"
+#include "dll_search_win.h"
 #include "halvex_dlg_win.h"
 #include "halvex_texts.h"
 #include "program_log_win.h"
@@ -63,6 +64,7 @@ int CHalvexApp::Run(const wchar_t* commandLine)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    diag::LoadDllsFromSystemOnly();
     diag::ProgramLog log(L"Halvex", commandLine);
     halvex::CHalvexApp app;
     return app.Run(commandLine);

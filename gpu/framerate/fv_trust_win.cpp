@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dll_search_win.h"
 #include "pe_signature.h"
 
 namespace {
@@ -44,10 +45,16 @@ FileTrust CheckFileSignature(const wchar_t* path) {
     data.pFile = &file;
     data.dwStateAction = WTD_STATEACTION_VERIFY;
 
+    // WINTRUST.dll from the system folder only: the panel may run elevated
+    // from a folder its user's programs can write.
+    using WinVerifyTrustFn = LONG(WINAPI*)(HWND, GUID*, LPVOID);
+    const diag::SystemDll wintrust(L"wintrust.dll");
+    const auto verify = wintrust.Function<WinVerifyTrustFn>("WinVerifyTrust");
+    if (!verify) return FileTrust::kBadSignature;
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    const LONG result = verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
 
     // It carries a signature: anything short of a verified one is refused.
     return result == ERROR_SUCCESS ? FileTrust::kSigned : FileTrust::kBadSignature;

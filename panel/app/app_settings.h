@@ -9,6 +9,9 @@ namespace settings {
 // Any program-wide value as a number; defaultValue when it cannot be read.
 int ReadAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                int defaultValue);
+// Whether the value is there, of any type. True also when the application
+// key cannot be opened: then nobody can tell it is absent.
+bool HasAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name);
 // Writes one program-wide value as text ("%d" for the number form); 0 / 1.
 int WriteAppText(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                  const wchar_t* text);

@@ -28,6 +28,14 @@ int ReadAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,
     return value;
 }
 
+bool HasAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name)
+{
+    RegKey key;
+    if (OpenAppKey(key.Receive(), company, app) != 0)
+        return true;
+    return RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
+}
+
 int WriteAppText(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                  const wchar_t* text)
 {

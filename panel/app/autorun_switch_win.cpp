@@ -2,6 +2,8 @@
 
 #include "app_settings.h"
 #include "autorun.h"
+#include "log_files_win.h"
+#include "protected_location.h"
 #include "reg_key.h"
 #include "settings_store.h"
 
@@ -34,7 +36,13 @@ int InstallAutorun(const AutorunNames& names, const wchar_t* exePath)
         return 1;
     if (settings::SetTextValue(appKey.Get(), L"Autorun", L"1") != 0)
         return 1;
-    const int task = SetAutorunTask(names.taskName, exePath, L"/A", 0);
+    // Elevated at every logon only what the user's other programs cannot
+    // replace (an installed copy); a portable copy starts with the user's
+    // own rights.
+    const bool highest = !IsChangeableByStandardUsers(exePath);
+    diag::LogLine("apply", "logon task for %s at the %s run level", diag::Utf8(exePath).c_str(),
+                  highest ? "highest" : "user's own");
+    const int task = SetAutorunTask(names.taskName, exePath, L"/A", 0, highest);
     return runValueGone && task == 0 ? 0 : 1;
 }
 

@@ -93,13 +93,13 @@ bool AcceptableSetterResult(HRESULT hr)
     return SUCCEEDED(hr) || (hr == E_NOTIMPL && SchedulerIsPartial());
 }
 
-bool SetPrincipal(ITaskDefinition* task)
+bool SetPrincipal(ITaskDefinition* task, bool highest)
 {
     ComPtr<IPrincipal> principal;
     if (FAILED(task->get_Principal(&principal)))
         return false;
     return AcceptableSetterResult(principal->put_LogonType(TASK_LOGON_INTERACTIVE_TOKEN))
-        && AcceptableSetterResult(principal->put_RunLevel(TASK_RUNLEVEL_HIGHEST));
+        && AcceptableSetterResult(principal->put_RunLevel(highest ? TASK_RUNLEVEL_HIGHEST : TASK_RUNLEVEL_LUA));
 }
 
 bool SetSettings(ITaskDefinition* task)
@@ -147,12 +147,12 @@ bool AddExecAction(ITaskDefinition* task, const wchar_t* path, const wchar_t* ar
 }
 
 int Register(ITaskService* service, ITaskFolder* root, const Bstr& name,
-             const wchar_t* path, const wchar_t* arguments)
+             const wchar_t* path, const wchar_t* arguments, bool highest)
 {
     ComPtr<ITaskDefinition> task;
     if (FAILED(service->NewTask(0, &task)))
         return 1;
-    if (!SetPrincipal(task.Get()) || !SetSettings(task.Get())
+    if (!SetPrincipal(task.Get(), highest) || !SetSettings(task.Get())
         || !AddLogonTrigger(task.Get()) || !AddExecAction(task.Get(), path, arguments))
         return 1;
     TextVariant user(L""), password, sddl(L"");
@@ -182,7 +182,7 @@ bool OpenRootFolder(ComPtr<ITaskService>& service, ComPtr<ITaskFolder>& root)
 } // namespace
 
 int SetAutorunTask(const wchar_t* taskName, const wchar_t* path,
-                   const wchar_t* arguments, int remove)
+                   const wchar_t* arguments, int remove, int highest)
 {
     if (!taskName || !*taskName || (!remove && (!path || !*path)))
         return 1;
@@ -199,7 +199,7 @@ int SetAutorunTask(const wchar_t* taskName, const wchar_t* path,
     root->DeleteTask(name.Get(), 0);   // it may not exist
     if (remove)
         return 0;
-    return Register(service.Get(), root.Get(), name, path, arguments);
+    return Register(service.Get(), root.Get(), name, path, arguments, highest != 0);
 }
 
 int IsAutorunTaskRegistered(const wchar_t* taskName)

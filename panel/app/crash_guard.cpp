@@ -22,8 +22,9 @@ const wchar_t* HeldName(int domain)
 int StartRun(Store& store, int gpuCount)
 {
     // Anything but a plain 0 counts as a run that never ended: a value torn
-    // by a power cut must not pass for a clean end.
-    const bool uncleanEnd = store.ReadApp(kRun, 0) != 0;
+    // by a power cut, or stored with another type, must not pass for a clean
+    // end. Only a value that was never written is the first start.
+    const bool uncleanEnd = store.HasApp(kRun) && store.ReadApp(kRun, 1) != 0;
     int newlyHeld = 0;
     for (int gpu = 0; gpu < gpuCount; ++gpu) {
         if (store.ReadGpu(gpu, kArmed, 0) == 0) continue;

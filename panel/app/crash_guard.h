@@ -28,7 +28,10 @@ constexpr int kMemoryDomain = 4;
 class Store {
 public:
     virtual ~Store() = default;
+    // missingValue also for a value that is there but is not a number.
     virtual int ReadApp(const wchar_t* name, int missingValue) = 0;
+    // Whether the value is there at all, whatever its type or text.
+    virtual bool HasApp(const wchar_t* name) = 0;
     virtual void WriteApp(const wchar_t* name, int value) = 0;
     virtual int ReadGpu(int gpu, const wchar_t* name, int missingValue) = 0;
     virtual void WriteGpu(int gpu, const wchar_t* name, int value) = 0;

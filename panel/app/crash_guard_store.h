@@ -11,6 +11,7 @@ public:
     RegistryStore(const wchar_t* company, const wchar_t* app) : company_(company), app_(app) {}
 
     int ReadApp(const wchar_t* name, int missingValue) override;
+    bool HasApp(const wchar_t* name) override;
     void WriteApp(const wchar_t* name, int value) override;
     int ReadGpu(int gpu, const wchar_t* name, int missingValue) override;
     void WriteGpu(int gpu, const wchar_t* name, int value) override;

@@ -10,6 +10,8 @@ int RegistryStore::ReadApp(const wchar_t* name, int missingValue)
     return settings::ReadAppInt(company_, app_, name, missingValue);
 }
 
+bool RegistryStore::HasApp(const wchar_t* name) { return settings::HasAppValue(company_, app_, name); }
+
 void RegistryStore::WriteApp(const wchar_t* name, int value) { settings::WriteAppInt(company_, app_, name, value); }
 
 int RegistryStore::ReadGpu(int gpu, const wchar_t* name, int missingValue)

@@ -470,21 +470,9 @@ bool CMainDlg::OnClicked(int id)
 
 void CMainDlg::StartBiosSaver()
 {
-    // Tessaro needs administrator rights: ask the shell for them first.
-    BOOL isAdmin = FALSE;
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID administrators = nullptr;
-    if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
-                                 0, 0, 0, 0, &administrators)) {
-        CheckTokenMembership(nullptr, administrators, &isAdmin);
-        FreeSid(administrators);
-    }
+    // Tessaro's manifest asks for administrator rights, so the shell's prompt
+    // names Tessaro itself; the panel never asks on its behalf.
     const std::wstring& folder = GetSkinPaths().programFolder;
-    if (!isAdmin) {
-        wchar_t self[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        ShellExecuteW(hwnd_, L"runas", self, nullptr, nullptr, SW_SHOWNORMAL);
-    }
     const std::wstring saver = folder + L"Tessaro.exe";
     wchar_t arguments[16] = {};
     if (selectedGpu_ != 0) swprintf(arguments, 16, L"/G%d", selectedGpu_ + 1);

@@ -10,7 +10,6 @@
 #include "app_settings.h"
 #include "clocks.h"
 #include "gpu_table.h"
-#include "module_path.h"
 #include "profile_command_win.h"
 #include "profile_request_win.h"
 #include "profile_store.h"
@@ -153,11 +152,9 @@ bool CMainDlg::OnCopyData(HWND sender, const COPYDATASTRUCT& data, LRESULT* resu
     if (data.dwData != profilerequest::kCopyDataTag) return false;
     profilerequest::Request request{};
     *result = profilerequest::CheckRequest(data.dwData, data.lpData, data.cbData, gpuCount_, &request);
-    if (*result == profilerequest::kMalformed) return true;
-    if (!profilerequest::IsCopyOfProgram(sender, request.senderPid, RunningExecutablePath())) {
-        *result = profilerequest::kRefusedSender;
-        return true;
-    }
+    // Who sent it is not asked: Win32 does not tell, and any program of the
+    // user may start "Mirvale.exe /P n" or press the hot keys anyway. A
+    // request is only ever a profile switch the user could make.
     if (*result != profilerequest::kAccepted) return true;
     profilecmd::Command command;
     command.profile = request.profile;

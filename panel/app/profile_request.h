@@ -6,7 +6,11 @@
 //      panel posts the sender's window kDoneMessageName with wParam = the
 //      request's cookie and lParam = 1 (the profile is in force) or 0.
 // The receiver takes nothing on trust: the size, the tag, the version and
-// every field are checked before anything is touched.
+// every field are checked before anything is touched. Who sends it is not a
+// check: a receiver cannot learn the sending process (the window handle and
+// process ID in the request are the sender's own claims), and any program of
+// the same user may switch profiles anyway, by starting "Mirvale.exe /P n"
+// or by the hot keys. A request can do no more than those can.
 //
 // Portable: no Windows headers.
 #pragma once
@@ -22,7 +26,7 @@ constexpr const wchar_t* kDoneMessageName = L"Kestrovan.ProfileApplied";
 
 struct Request {
     uint32_t version;     // kVersion
-    uint32_t senderPid;   // the process of the window that sends it
+    uint32_t senderPid;   // the sender's process, as it says (not checked)
     uint32_t cookie;      // echoed in the completion notice
     int32_t profile;      // 1..6
     int32_t gpuNumber;    // 1-based, 0: every GPU
@@ -36,7 +40,7 @@ enum Answer : intptr_t {
     kMalformed = 2,     // size, tag, version or a field out of range
     kNoSuchGpu = 3,
     kBusy = 4,          // settings are being written: try again
-    kRefusedSender = 5, // not a copy of this panel in this session
+    kRefusedSender = 5, // older panels: not a copy of the panel (no longer sent)
 };
 
 // Checks the raw payload of a WM_COPYDATA; copies it into *out when it is a

@@ -51,15 +51,6 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-std::wstring ProcessImage(HANDLE process)
-{
-    std::wstring path(1024, L'\0');
-    DWORD length = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process, 0, &path[0], &length)) return L"";
-    path.resize(length);
-    return path;
-}
-
 SendResult Failed(std::wstring message)
 {
     return {profilecmd::kExitNotApplied, std::move(message), false};
@@ -71,22 +62,6 @@ UINT DoneMessage()
 {
     static const UINT message = RegisterWindowMessageW(kDoneMessageName);
     return message;
-}
-
-bool IsCopyOfProgram(HWND sender, DWORD claimedPid, const std::wstring& imagePath)
-{
-    DWORD windowPid = 0;
-    if (!sender || !GetWindowThreadProcessId(sender, &windowPid) || windowPid != claimedPid)
-        return false;
-    DWORD senderSession = 0, ourSession = 0;
-    if (!ProcessIdToSessionId(windowPid, &senderSession) ||
-        !ProcessIdToSessionId(GetCurrentProcessId(), &ourSession) || senderSession != ourSession)
-        return false;
-    skin::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, windowPid));
-    if (!process) return false;
-    const std::wstring image = ProcessImage(process.Get());
-    return !image.empty() && !imagePath.empty() &&
-           CompareStringOrdinal(image.c_str(), -1, imagePath.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 SendResult SendToRunningPanel(HWND panel, const profilecmd::Command& command, DWORD waitMs)

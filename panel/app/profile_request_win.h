@@ -1,6 +1,5 @@
-// Both ends of the profile request between two copies of the panel
-// (profile_request.h): the sender's side for "Mirvale.exe /P n", and the
-// check the running panel makes of who sent it.
+// The sender's side of the profile request between two copies of the panel
+// (profile_request.h), for "Mirvale.exe /P n".
 #pragma once
 
 #include "profile_command.h"
@@ -14,12 +13,6 @@ namespace profilerequest {
 
 // The registered message of the completion notice.
 UINT DoneMessage();
-
-// True when sender is a window of process claimedPid, and that process runs
-// the program at imagePath (case ignored) in this process's session. As far
-// as Win32 lets a receiver know its sender: the window's real process, its
-// image and its session; the payload's own claims count for nothing else.
-bool IsCopyOfProgram(HWND sender, DWORD claimedPid, const std::wstring& imagePath);
 
 struct SendResult {
     int exitCode;           // profilecmd::kExit...

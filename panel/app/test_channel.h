@@ -1,8 +1,11 @@
 // The test channel: lets an end-to-end test drive and read the running
 // panel as a user's clicks would, through one registered window message
-// sent to the main window. Off unless the process starts with the
-// environment variable MIRVALE_TEST_CHANNEL=1; the shipped panel never
-// answers it otherwise. The helper tests/e2e/panelctl.exe speaks it.
+// sent to the main window. Only the panel's test twin (build/testpanel/
+// Mirvale.exe) has it, and only when started with the environment variable
+// MIRVALE_TEST_CHANNEL=1; the shipped Mirvale.exe never answers it, whatever
+// its environment holds (a program of the user could set that variable for
+// the panel that starts elevated at logon). The helper tests/e2e/panelctl.exe
+// speaks it.
 //
 //   wParam     lParam       answer
 //   kPress     control ID   1 when found: the control's parent gets the
@@ -20,6 +23,11 @@
 #pragma once
 
 #include <windows.h>
+
+// Whether this program may open the channel: defined once per program, by
+// test_channel_shipped_win.cpp (never) or test_channel_twin_win.cpp (when
+// MIRVALE_TEST_CHANNEL=1).
+bool TestChannelWanted();
 
 class TestChannel {
 public:

@@ -1,7 +1,8 @@
 #include "wait_box_dlg.h"
 
+#include "dll_search_win.h"
+
 #include <commctrl.h>
-#include <uxtheme.h>
 
 namespace {
 
@@ -37,7 +38,11 @@ bool WaitBoxDlg::OnInitDialog()
                            GetModuleHandleW(nullptr), nullptr);
     if (bar_) {
         // Our own colours: no theme (an empty name does not end it everywhere).
-        SetWindowTheme(bar_, L" ", L" ");
+        // UxTheme from the system folder only, never beside the program.
+        using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+        const diag::SystemDll uxtheme(L"uxtheme.dll");
+        if (const auto setTheme = uxtheme.Function<SetWindowThemeFn>("SetWindowTheme"))
+            setTheme(bar_, L" ", L" ");
         SendMessageW(bar_, PBM_SETBARCOLOR, 0, kBar);
         SendMessageW(bar_, PBM_SETBKCOLOR, 0, kTrack);
         SendMessageW(bar_, PBM_SETRANGE32, 0, 15);

@@ -7,6 +7,7 @@
 
 #include "autorun_switch.h"
 #include "command_line.h"
+#include "dll_search_win.h"
 #include "fan_dlg.h"
 #include "fan_watcher_win.h"
 #include "info_dlg.h"
@@ -34,6 +35,7 @@ int RunPanel(const CMainDlg::StartOptions& start, const wchar_t* title);
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    diag::LoadDllsFromSystemOnly();
     // The run's log: start and end, driver failures, applies, crashes.
     diag::ProgramLog log(L"Mirvale", commandLine);
 

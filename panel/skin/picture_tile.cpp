@@ -19,7 +19,7 @@ void PictureTile::DrawTile(HDC dc) const
     BitBlt(tile.Get(), 0, 0, w, h, picture_.Get(), 0, 0, SRCCOPY);
     SetBkMode(tile.Get(), TRANSPARENT);
     DrawOnPicture(tile.Get());
-    TransparentBlt(dc, 0, 0, w, h, tile.Get(), 0, 0, w, h, kKeyColour);
+    GdiTransparentBlt(dc, 0, 0, w, h, tile.Get(), 0, 0, w, h, kKeyColour);
 }
 
 bool PictureTile::OnPaint()

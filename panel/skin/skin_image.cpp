@@ -53,7 +53,7 @@ bool DrawSkinImage(HDC dc, const SkinImage& image, const RECT& dest)
     if (!image) return false;
     skin::BorrowedBitmapDc memory(dc, image.bitmap.Get());
     if (!memory) return false;
-    return TransparentBlt(dc, dest.left, dest.top, dest.right - dest.left,
+    return GdiTransparentBlt(dc, dest.left, dest.top, dest.right - dest.left,
                           dest.bottom - dest.top, memory.Get(), 0, 0, image.width,
                           image.height, skin::kKeyColour) != FALSE;
 }

@@ -201,6 +201,18 @@ TEST_F(SettingsStore, ForeignDataReadsAsMissing)
     EXPECT_EQ(size, 4 * sizeof(wchar_t));
 }
 
+TEST_F(SettingsStore, ValueOfAnotherTypeIsThereThoughItReadsAsMissing)
+{
+    // A run mark stored as REG_DWORD 1 must not look like one never written.
+    const DWORD one = 1;
+    PutRaw(kApp, L"CrashGuardRun", REG_DWORD, &one, sizeof(one));
+    EXPECT_EQ(settings::ReadAppInt(Co(), kApp, L"CrashGuardRun", 0), 0);
+    EXPECT_TRUE(settings::HasAppValue(Co(), kApp, L"CrashGuardRun"));
+    EXPECT_FALSE(settings::HasAppValue(Co(), kApp, L"NeverWritten"));
+    ASSERT_EQ(settings::WriteAppInt(Co(), kApp, L"Written", 0), 0);
+    EXPECT_TRUE(settings::HasAppValue(Co(), kApp, L"Written"));
+}
+
 TEST_F(SettingsStore, FailuresReturnOneAndLeaveNoKeyOpen)
 {
     fakecards::Set({Card{kCardA.deviceId, kCardA.subSystemId, false}});

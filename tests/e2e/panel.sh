@@ -1,6 +1,7 @@
 # Sourced after lib.sh by end-to-end tests of the panel: Mirvale.exe on a
 # virtual card of the test's own, with its test channel on, driven and read
-# as a user's clicks would.
+# as a user's clicks would. The shipped Mirvale.exe has no test channel: the
+# panel started is its test twin (panel_exe_under_test), in PANEL_EXE's place.
 #
 #   panel_start [SCENARIO] [ARGS]  own machine (scenario, default "default"),
 #                                  Mirvale.exe ARGS; waits until the channel answers.
@@ -36,6 +37,21 @@ APP_KEY='HKCU\Software\Dravenor\Mirvale'
 
 _panel_winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
+# panel_exe_under_test EXE: the test twin to start for the panel EXE. For the
+# shipped one in dist/, build/testpanel/Mirvale.exe (beside links to dist/'s
+# skin and companion programs); for a test's own copy elsewhere, the twin
+# copied over that copy, so it keeps the copy's folder, skin and name.
+panel_exe_under_test()
+{
+  local exe=$1 twin=$SUITE_OUT/testpanel/Mirvale.exe
+  if [ "$(cd "$(dirname "$exe")" && pwd -P)" = "$(cd "$SUITE_OUT/dist" && pwd -P)" ]; then
+    echo "$twin"
+    return 0
+  fi
+  cmp -s "$twin" "$exe" || cp "$twin" "$exe" || return 1
+  echo "$exe"
+}
+
 vgpu() { "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 panel_start()
@@ -53,7 +69,9 @@ panel_start()
   for kv in ${PANEL_KEYS:-}; do
     vgpu set "${kv%%=*}" "${kv#*=}" >/dev/null || { echo "panel_start: cannot set $kv" >&2; return 1; }
   done
-  PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$PANEL_EXE" "$@")
+  local exe
+  exe=$(panel_exe_under_test "$PANEL_EXE") || { echo "panel_start: no test twin for $PANEL_EXE" >&2; return 1; }
+  PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$exe" "$@")
   for i in $(seq 300); do
     if "$WINE64" "$PANELCTL" ping >/dev/null 2>&1; then return 0; fi
     kill -0 "$PANEL_PID" 2>/dev/null || { echo "panel_start: Mirvale.exe ended" >&2; return 1; }

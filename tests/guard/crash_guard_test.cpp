@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,26 @@
 
 namespace {
 
-// The settings store as a map; a missing value reads as the caller's default.
+// The settings store as a map; a missing value reads as the caller's default,
+// and so does one that is there but is no number (another registry type).
 class MapStore : public crashguard::Store {
 public:
     int ReadApp(const wchar_t* name, int missingValue) override { return Read(L"app", name, missingValue); }
-    void WriteApp(const wchar_t* name, int value) override { values_[std::wstring(L"app\\") + name] = value; }
+    bool HasApp(const wchar_t* name) override
+    {
+        const std::wstring key = std::wstring(L"app\\") + name;
+        return values_.count(key) != 0 || unreadable_.count(key) != 0;
+    }
+    void WriteApp(const wchar_t* name, int value) override
+    {
+        unreadable_.erase(std::wstring(L"app\\") + name);
+        values_[std::wstring(L"app\\") + name] = value;
+    }
+    void PutUnreadableApp(const wchar_t* name)
+    {
+        values_.erase(std::wstring(L"app\\") + name);
+        unreadable_.insert(std::wstring(L"app\\") + name);
+    }
     int ReadGpu(int gpu, const wchar_t* name, int missingValue) override
     {
         return Read(std::to_wstring(gpu).c_str(), name, missingValue);
@@ -31,6 +47,7 @@ private:
         return it == values_.end() ? missingValue : it->second;
     }
     std::map<std::wstring, int> values_;
+    std::set<std::wstring> unreadable_;
 };
 
 constexpr int kGpus = 2;
@@ -46,6 +63,7 @@ enum Step {
     kCleanEnd,       // Quit, a restart by "/R", ...
     kKilled,         // the process goes without a word (nothing is written)
     kRelease0,       // the user applies GPU 0's offsets again
+    kRunRetyped,     // the run mark rewritten as another type (REG_DWORD 1) by hand or a tool
 };
 
 void RunStep(MapStore& store, Step step, int* newlyHeld)
@@ -60,6 +78,7 @@ void RunStep(MapStore& store, Step step, int* newlyHeld)
     case kCleanEnd: crashguard::EndRun(store, kGpus); break;
     case kKilled: break;
     case kRelease0: crashguard::Release(store, 0); break;
+    case kRunRetyped: store.PutUnreadableApp(L"CrashGuardRun"); break;
     }
 }
 
@@ -89,6 +108,10 @@ TEST(CrashGuard, RunsOfThePanel)
         {"held, then a clean restart", {kStart, kRaiseGpu0, kKilled, kStart, kCleanEnd, kStart}, true, false, 0},
         {"held, then released", {kStart, kRaiseGpu0, kKilled, kStart, kRelease0, kCleanEnd, kStart}, false, false, 0},
         // An arming that a crashed run left is used once: the next run starts disarmed.
+        // A run mark that is not the text "0" is no clean end, whatever it holds.
+        {"run mark of another type after a raise", {kStart, kRaiseGpu0, kCleanEnd, kRaiseGpu0, kRunRetyped, kStart},
+         true, false, 1},
+        {"run mark of another type, nothing armed", {kStart, kRunRetyped, kStart}, false, false, 0},
         {"killed twice after one raise", {kStart, kRaiseGpu0, kKilled, kStart, kRelease0, kKilled, kStart}, false,
          false, 0},
     };

@@ -65,4 +65,25 @@ wait_key $GRAPHICS 150000
 wait_key $MEMORY 500000
 panel_wait_idle 30
 [ "$(stored CrashGuardHeld)" = 0 ] || fail "held after a clean end"
+
+# A run mark of another type is no clean end: killed after a raise, with the
+# mark rewritten as REG_DWORD 1 (by hand or another tool), the next start
+# holds the offsets back all the same.
+panel_command $TRAY_OPEN >/dev/null
+press $OC_PAGE
+panel_wait_page $OC_PAGE 20
+slider set $S_GPU 175
+press $SAVE
+wait_key $GRAPHICS 175000
+settle
+[ "$(stored UserMode1CClkDelta2)" = 175 ] || fail "the profile did not take the offset: $(stored UserMode1CClkDelta2)"
+[ "$(stored CrashGuardArmed)" = 1 ] || fail "the second raise did not arm the guard"
+kill -9 "$PANEL_PID"
+wait_gone "$PANEL_PID"
+"$WINE64" reg add "$APP_KEY" /v CrashGuardRun /t REG_DWORD /d 1 /f >/dev/null 2>&1 || fail "cannot retype the run mark"
+restart_panel /A
+panel_wait_idle 30
+wait_key $GRAPHICS 0
+[ "$(stored CrashGuardHeld)" = 1 ] || fail "a REG_DWORD run mark passed for a clean end"
+[ "$(stored CrashGuardGpuClk)" = 175 ] || fail "held offset $(stored CrashGuardGpuClk), not 175"
 echo "crash guard: OK"

@@ -23,7 +23,7 @@ wait_key() {
 # or a quit), until its test channel answers.
 restart_panel() {
   local i
-  PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$PANEL_EXE" "$@")
+  PANEL_PID=$(MIRVALE_TEST_CHANNEL=1 wine_start "$(panel_exe_under_test "$PANEL_EXE")" "$@")
   for i in $(seq 300); do
     "$WINE64" "$PANELCTL" ping >/dev/null 2>&1 && return 0
     kill -0 "$PANEL_PID" 2>/dev/null || fail "Mirvale.exe $* ended at start"

@@ -219,11 +219,16 @@ for i in $(seq 100); do [ -f "$task_file" ] && break; sleep 0.2; done
 [ -f "$task_file" ] || fail "no task after checking start with Windows"
 checked 12362 || fail "start-with-Windows box not checked"
 [ "$(reg_value Autorun)" = 1 ] || fail "Autorun '$(reg_value Autorun)', not 1"
+# A copy outside Program Files runs at logon with the user's own rights, and
+# the label says so.
+panel_wait_text 12350 "with your own rights" 5 || fail "the label reads '$(panel_text 12350)'"
+screenshot "$SUITE_OUT/screens/setting_page_autorun_own_rights.png"
 click_box 60 136
 for i in $(seq 100); do [ -f "$task_file" ] || break; sleep 0.2; done
 [ -f "$task_file" ] && fail "task left after unchecking start with Windows"
 checked 12362 && fail "start-with-Windows box still checked"
 [ "$(reg_value Autorun)" = 0 ] || fail "Autorun '$(reg_value Autorun)', not 0"
+panel_text 12350 | grep -q "with your own rights" && fail "the label still speaks of the logon task's rights"
 
 # Window size 1366: the size slider two steps left, apply, restart.
 visible 12387 && fail "apply shown before a slider moved"

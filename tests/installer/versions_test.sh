@@ -30,7 +30,9 @@ resources()
   python3 - "$1" <<'PY'
 import re, struct, sys
 data = open(sys.argv[1], 'rb').read()
-at = data.find(struct.pack('<I', 0xFEEF04BD))
+# The signature after the resource's key: the same four bytes may occur in code.
+key = data.find('VS_VERSION_INFO'.encode('utf-16-le'))
+at = data.find(struct.pack('<I', 0xFEEF04BD), key) if key >= 0 else -1
 if at < 0:
     print('none none none'); sys.exit()
 fms, fls, pms, pls = struct.unpack_from('<4I', data, at + 8)

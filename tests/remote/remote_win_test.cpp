@@ -1,7 +1,6 @@
 // The Windows ends of profiles from outside: a hot key another window holds
 // is reported and left with it; the running panel knows a sender that is a
 // copy of itself in its session from one that only says so.
-#include "module_path.h"
 #include "profile_hotkeys.h"
 #include "profile_request_win.h"
 
@@ -71,25 +70,6 @@ TEST(ProfileHotkeys, OnlyOurIdentifiersMapToProfiles)
         EXPECT_TRUE(keys.Holds(n));
     }
     EXPECT_EQ(found, 6);
-}
-
-TEST(ProfileRequestSender, OnlyACopyOfTheProgramInThisSessionPasses)
-{
-    OwnedWindow window;
-    const std::wstring self = RunningExecutablePath();
-    const DWORD pid = GetCurrentProcessId();
-    EXPECT_TRUE(profilerequest::IsCopyOfProgram(window.Get(), pid, self));
-    // The same image under another case of its name is the same program.
-    std::wstring upper = self;
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
-    EXPECT_TRUE(profilerequest::IsCopyOfProgram(window.Get(), pid, upper));
-
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(window.Get(), pid + 4, self)) << "claims another process";
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(window.Get(), pid, L"C:\\other\\Mirvale.exe"));
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(nullptr, pid, self));
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(window.Get(), pid, L""));
-    // The desktop belongs to another process.
-    EXPECT_FALSE(profilerequest::IsCopyOfProgram(GetDesktopWindow(), pid, self));
 }
 
 } // namespace

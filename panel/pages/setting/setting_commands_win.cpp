@@ -80,6 +80,7 @@ void SettingDlg::OnOptionClicked(int id)
                                               RunningExecutablePath().c_str());
         SetCursor(previous);
         SetCheck(id, on);
+        ShowAutorunRights(on);
         break;
     }
     case kCheckToolTips:

@@ -2,6 +2,8 @@
 
 #include "app_settings.h"
 #include "autorun_switch.h"
+#include "module_path.h"
+#include "protected_location.h"
 #include "settings_store.h"
 #include "skin_files.h"
 #include "setting_ids.h"
@@ -202,6 +204,15 @@ bool SettingDlg::OnShowWindow(bool show, int /*status*/)
     return false;
 }
 
+void SettingDlg::ShowAutorunRights(bool on) const
+{
+    const Option& startup = kOptions[0];
+    std::wstring caption = ReadSkinText(kSection, startup.captionKey, startup.captionDefault);
+    if (on && IsChangeableByStandardUsers(RunningExecutablePath()))
+        caption += ReadSkinText(kSection, L"AutorunOwnRights", L" (with your own rights)");
+    SetWindowTextW(labels_[0].GetSafeHwnd(), caption.c_str());
+}
+
 void SettingDlg::LoadSettings()
 {
     if (!hwnd_)
@@ -213,7 +224,9 @@ void SettingDlg::LoadSettings()
         settings::ReadAppInt(settings::kCompany, settings::kApp, L"Interval", 3);
     SetWindowTextW(interval_.GetSafeHwnd(), std::to_wstring(interval).c_str());
 
-    SetCheck(kCheckStartup, ReadAutorunBox(PanelAutorunNames()));
+    const bool autorun = ReadAutorunBox(PanelAutorunNames());
+    SetCheck(kCheckStartup, autorun);
+    ShowAutorunRights(autorun);
     SetCheck(kCheckToolTips, ReadOn(L"ToolTips"));
     LoadHotkeyOption();
     SetCheck(kCheckDesktopPanel, ReadOn(L"Q-VISTA"));

@@ -62,6 +62,9 @@ private:
 
     // setting_commands_win.cpp
     void StoreInterval() const;
+    // The start-with-Windows label says when the logon task runs the panel
+    // with the user's own rights (a copy the user's programs can change).
+    void ShowAutorunRights(bool on) const;
     void OnOptionClicked(int id);
     void OnMeterModeClicked(int id);
     void OnWarnBoxClicked(int id);
