@@ -8,6 +8,7 @@
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
+. "$SUITE_SOURCE/tests/fanpage/fan_calls.sh"
 shots=$SUITE_OUT/screens
 work=$(mktemp -d /tmp/fanpage-e2e.XXXXXX)
 
@@ -28,7 +29,6 @@ AUTO1=12421 FIXED1=12422 USER1=12423 AUTO2=12424 FIXED2=12425 USER2=12426 AUTO3=
 STOP1=12430 SLIDER1=12433 VALUE1=12436 SLIDER2=12434
 
 stored_all() { "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r'; }
-fan_calls() { vgpu log calls | grep -E ' (SetFanCoolersControl|SetFanPoliciesControl|SetFanArbitersControl|SetCoolerLevels|RestoreCoolerSettings)' || true; }
 fresh_start() {   # fresh_start SCENARIO [FanSwap]: no stored settings, the fan page shown
   panel_stop
   "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
@@ -50,15 +50,6 @@ answer_box() {
     sleep 0.2
   done
   fail "the box '$1' stayed"
-}
-wait_log() {   # wait_log PATTERN [SECS]: until the fan calls since the mark match
-  local seconds=${2:-10} i
-  for i in $(seq $((seconds * 10))); do
-    fan_calls | grep -Eq -- "$1" && return 0
-    sleep 0.1
-  done
-  fan_calls >&2
-  fail "no fan call matches /$1/ within ${seconds}s"
 }
 
 # ---- one fan on the older interface with a driver curve (pstates20) --------

@@ -10,6 +10,7 @@
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
+. "$SUITE_SOURCE/tests/fanpage/fan_calls.sh"
 shots=$SUITE_OUT/screens
 GPU_KEY="$APP_KEY\\10DE27821569F296\\0"
 
@@ -30,17 +31,7 @@ DUTY=gpu0.fan2.manual_duty MANUAL=gpu0.fan2.manual
 # The fan-cooler status record: the duty range and the speeds.
 COOLERS_STATUS=35AED5E8
 
-fan_calls() { vgpu log calls | grep -E ' (SetFanCoolersControl|SetFanPoliciesControl|SetFanArbitersControl)' || true; }
 fixed_sets() { fan_calls | grep -c "cooler=2 duty=$1 manual=1" || true; }
-wait_log() {   # wait_log PATTERN [SECS]: until the fan calls since the mark match
-  local seconds=${2:-10} i
-  for i in $(seq $((seconds * 10))); do
-    fan_calls | grep -Eq -- "$1" && return 0
-    sleep 0.1
-  done
-  fan_calls >&2
-  fail "no fan call matches /$1/ within ${seconds}s"
-}
 wait_card() {  # wait_card KEY VALUE [SECS]
   local i
   for i in $(seq $(( ${3:-10} * 10 ))); do
