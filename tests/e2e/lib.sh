@@ -12,6 +12,11 @@
 #                             Wine server use over the next SECS seconds
 
 _e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Under set -e a failing command ends a script without a word: name it. A
+# script's own ERR trap replaces this one.
+set -E
+trap '[[ $- == *e* ]] && echo "ended: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND failed" >&2' ERR
 # shellcheck source=../../tools/wine/env.sh
 . "$_e2e_dir/../../tools/wine/env.sh"
 

@@ -29,7 +29,7 @@ for shrink in 1280 1920; do
   panel_start default
   started
   vgpu set gpu0.pci.subsystem 0x1E8110B0 >/dev/null
-  panel_press 12327
+  press 12327
   panel_wait_page 12327 || fail "information page not shown"
   expect_text 12606 '^: 11\.13$'
   expect_text 12608 '^: Microsoft Windows'
@@ -56,7 +56,7 @@ done
 set_shrink 1280
 panel_start olddriver
 started
-panel_press 12327
+press 12327
 panel_wait_page 12327 || fail "information page not shown (olddriver)"
 expect_text 12616 '^: 385\.00$'
 expect_text 12620 '^: 2310 MHz$'
@@ -69,7 +69,7 @@ panel_start legacy
 started
 vgpu set gpu0.clock.graphics.base_khz 0 >/dev/null
 vgpu set gpu0.clock.graphics.boost_khz 0 >/dev/null
-panel_press 12327
+press 12327
 panel_wait_page 12327 || fail "information page not shown (legacy)"
 expect_text 12619 '^Grahics clock$'
 expect_text 12621 '^Grahics default clock$'
@@ -81,7 +81,7 @@ panel_stop
 panel_start multi
 started
 vgpu set gpu1.name "Virtual Second Card" >/dev/null
-panel_press 12327
+press 12327
 panel_wait_page 12327 || fail "information page not shown (multi)"
 expect_text 12610 '^: NVIDIA GeForce RTX 4070 Ti$'
 first_bios=$(panel_text 12634)

@@ -114,7 +114,7 @@ drag_slider()
 caption_height()
 {
   local s ox oy geometry
-  panel_press 12327
+  press 12327
   panel_wait_page 12327 || fail "information page"
   sleep 1
   s=$(scale)
@@ -160,7 +160,7 @@ set_layout Shrink 1440   # written by hand: not one of the slider's sizes
 set_layout Offset 0
 panel_start default
 started
-panel_press 12321
+press 12321
 panel_wait_page 12321 || fail "settings page not shown"
 sleep 1
 
@@ -235,7 +235,7 @@ visible 12387 && fail "apply shown before a slider moved"
 drag_slider 1050 132 1350 170 4 -2
 [ "$(panel_text 12390)" = "1366 px" ] || fail "size slider at '$(panel_text 12390)'"
 visible 12387 || fail "apply not shown after the slider moved"
-panel_press 12387
+press 12387
 await_restart
 [ "$(layout Shrink)" = 1366 ] || fail "Shrink '$(layout Shrink)'"
 [ "$(layout Offset)" = 0 ] || fail "Offset '$(layout Offset)'"
@@ -243,14 +243,14 @@ await_restart
 plain=$(caption_height)
 
 # Font size 2 at 1366: larger texts after the restart.
-panel_press 12321
+press 12321
 panel_wait_page 12321 || fail "settings page after the restart"
 sleep 1
 [ "$(panel_text 12390)" = "1366 px" ] || fail "size slider at '$(panel_text 12390)' after the restart"
 drag_slider 1050 192 1350 230 3 2
 [ "$(panel_text 12393)" = "+2" ] || fail "font slider at '$(panel_text 12393)'"
 screenshot "$SUITE_OUT/screens/setting_page_1366.png"
-panel_press 12387
+press 12387
 await_restart
 [ "$(layout Shrink)" = 1366 ] && [ "$(layout Offset)" = 2 ] || fail "layout $(layout Shrink)/$(layout Offset)"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide after the font change"

@@ -76,14 +76,14 @@ check "overclock button checked" "$(( $(panel_state 12322) & 4 ))" 4
 sleep 1
 screenshot "$shots/main_0.6667.png"
 for page in 12321 12324 12325 12326 12327 12322; do
-  panel_press "$page"
+  press "$page"
   panel_wait_page "$page"
 done
 echo "ok: each page button shows its page alone"
 check "hidden buttons" "$(( $(panel_state 12323) & 1 ))$(( $(panel_state 12329) & 1 ))$(( $(panel_state 12335) & 1 ))" 000
-panel_press 12326
+press 12326
 panel_wait_page 12326
-panel_press 12315
+press 12315
 panel_wait_page 0
 check "close hides the window" "$(main_visible)" no
 kill -0 "$PANEL_PID" || fail "close ended the panel"

@@ -37,7 +37,7 @@ rows=$(($(wc -l <"$WORK/readings.csv") - 1))
 [ "$rows" -ge 3 ] || fail "the log has $rows rows"
 sed -n 2p "$WORK/readings.csv" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},1(,-?[0-9]+){20}$' ||
   fail "log row: $(sed -n 2p "$WORK/readings.csv")"
-panel_press 12326 >/dev/null
+press 12326 >/dev/null
 panel_wait_page 12326 || fail "status page not shown"
 panel_wait_text 12637 'STOP LOG' 10 || fail "the status page's button does not show the running log"
 screenshot "$shots/remote_status_log_running.png"
@@ -49,7 +49,7 @@ sleep 2.5
 echo "readings log: $rows rows, stopped"
 
 # ---- the profile hot keys ----------------------------------------------------
-panel_press 12321 >/dev/null
+press 12321 >/dev/null
 panel_wait_page 12321 || fail "settings page not shown"
 read -r l t r b <<<"$(panel_rect 12800)"
 [ -n "$b" ] || fail "no hot-key check box"

@@ -151,7 +151,7 @@ expect_text "${LABEL[1]}" "^GPU Tempature : 85 'C$" 5
 base_label() { panel_text "${LABEL[0]}" | sed -n 's/.*Base : \([0-9]*\) MHz.*/\1/p'; }
 shown_base=$(base_label)
 [ -n "$shown_base" ] || fail "no base clock in '$(panel_text "${LABEL[0]}")'"
-panel_press 12327; panel_wait_page 12327 || fail "information page not shown"
+press 12327; panel_wait_page 12327 || fail "information page not shown"
 base_khz=$(vgpu get gpu0.clock.graphics.base_khz)
 vgpu set gpu0.clock.graphics.base_khz $((base_khz + 37000)) >/dev/null
 calls=$(panel_ctl calls)
