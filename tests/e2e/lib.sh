@@ -81,19 +81,22 @@ wait_window()
 
 # focus_window TITLE [SECONDS]: activates the visible window titled TITLE (a
 # pattern), waiting up to SECONDS (30) for it to show on a busy machine. The
-# window is looked up again on every attempt: Wine may replace its X window
-# while it is being shown.
+# windows are looked up again on every attempt: Wine may replace its X window
+# while it is being shown. Each window of that title is tried, since a
+# program's own window can share its box's title and, disabled under the
+# box, never becomes active.
 focus_window()
 {
   local id start=$SECONDS seconds=${2:-30}
   while [ $((SECONDS - start)) -lt "$seconds" ]; do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ] && timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
-      return 0
-    fi
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      timeout 3 xdotool windowactivate --sync "$id" >/dev/null 2>&1 && return 0
+    done
     sleep 0.2
   done
-  echo "focus_window: cannot activate '$1' in ${seconds}s" >&2
+  echo "focus_window: cannot activate '$1' in ${seconds}s; visible windows of that title:" \
+       "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tr '\n' ' ')active:" \
+       "$(xdotool getactivewindow getwindowname 2>/dev/null)" >&2
   return 1
 }
 
