@@ -38,14 +38,16 @@ vdisplay_start()
   export DISPLAY=":$number"
   openbox >/dev/null 2>&1 &
   VDISPLAY_WM_PID=$!
-  # Ready once the window manager owns the screen.
+  # Ready once the window manager owns the screen (xprop also succeeds while
+  # the property is missing: look for its window). Without it no window
+  # can be activated, and a busy machine starts it late.
   local i
-  for i in $(seq 50); do
-    xdotool search --class openbox >/dev/null 2>&1 && break
-    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+  for i in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  return 0
+  echo "vdisplay: the window manager did not start in 30 s" >&2
+  return 1
 }
 
 vdisplay_stop()
