@@ -19,6 +19,7 @@
 #   panel_wait_idle [SECS]         until the busy count is 0
 #   panel_wait_page ID [SECS]      until page ID is the visible one
 #   panel_wait_text ID PATTERN [SECS]  until the control's text matches (grep -E)
+#   wait_key KEY VALUE [SECS]      until the virtual card's key reads VALUE (fails otherwise)
 #   panel_wait_quit [SECS]         until the panel's process has ended (after a Quit)
 #
 # and the page tests' own words (they define fail):
@@ -139,6 +140,16 @@ panel_wait_text()
   done
   echo "panel_wait_text: control $id reads '$(panel_text "$id")', not /$pattern/" >&2
   return 1
+}
+
+# wait_key KEY VALUE [SECS]: until the virtual card's key reads VALUE.
+wait_key() {
+  local i
+  for i in $(seq $(( ${3:-20} * 10 ))); do
+    [ "$(vgpu get "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 reads $(vgpu get "$1"), not $2"
 }
 
 panel_wait_quit()

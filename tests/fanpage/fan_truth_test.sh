@@ -32,14 +32,6 @@ DUTY=gpu0.fan2.manual_duty MANUAL=gpu0.fan2.manual
 COOLERS_STATUS=35AED5E8
 
 fixed_sets() { fan_calls | grep -c "cooler=2 duty=$1 manual=1" || true; }
-wait_card() {  # wait_card KEY VALUE [SECS]
-  local i
-  for i in $(seq $(( ${3:-10} * 10 ))); do
-    [ "$(vgpu get "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 is $(vgpu get "$1"), not $2"
-}
 fan_page() { press $STATUS_PAGE; press $FAN_PAGE; panel_wait_page $FAN_PAGE 20; settle; }
 fresh_start() {   # fresh_start [KEY=VALUE...]: no stored settings, the fan page shown
   panel_stop
@@ -98,7 +90,7 @@ section_input() {
   for duty in 80 40 80; do
     vgpu mark >/dev/null
     drag_to $duty
-    wait_card $DUTY $duty
+    wait_key $DUTY $duty
     [ "$(fixed_sets $duty)" = 1 ] || { fan_calls >&2; fail "the release at $duty applied $(fixed_sets $duty) times"; }
     [ "$(panel_text $VALUE1)" = $duty ] || fail "the page shows $(panel_text $VALUE1), the card runs $duty"
   done
@@ -113,7 +105,7 @@ section_input() {
   # Auto, then another tool holds the fan at 30 %: the page says so, and a
   # click on Auto (already checked) hands the fan back to the driver.
   click_control $AUTO1
-  wait_card $MANUAL 0
+  wait_key $MANUAL 0
   settle
   vgpu set $MANUAL 1 >/dev/null
   vgpu set $DUTY 30 >/dev/null
@@ -124,7 +116,7 @@ section_input() {
   vgpu mark >/dev/null
   click_control $AUTO1
   wait_log 'cooler=2 duty=0 manual=0'
-  wait_card $MANUAL 0
+  wait_key $MANUAL 0
   settle
   checked $AUTO1 || fail "Auto is not shown after the click"
   panel_text $AUTOLABEL1 | grep -q '^Auto' || fail "the note stayed: $(panel_text $AUTOLABEL1)"

@@ -10,15 +10,6 @@ vdisplay_start
 shots=$SUITE_OUT/screens
 
 fail() { echo "FAIL: $*"; exit 1; }
-# wait_key KEY VALUE [SECS]: until the virtual card's key reads VALUE.
-wait_key() {
-  local i
-  for i in $(seq $(( ${3:-20} * 10 ))); do
-    [ "$(vgpu get "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 reads $(vgpu get "$1"), not $2"
-}
 # restart_panel [ARGS]: Mirvale.exe again on the same machine (after a kill
 # or a quit), until its test channel answers.
 restart_panel() {
