@@ -74,8 +74,15 @@ click()
 {
   local point
   focus_window "$DIALOG" || return 1
-  point=$(probe centre "$DIALOG" "$1")
-  [ -n "$point" ] || { echo "click: no control $1" >&2; return 1; }
+  # The probe may come back empty while the machine is loaded (the dialog
+  # found a moment before it can be asked): look again before giving up.
+  local i
+  for i in $(seq 40); do
+    point=$(probe centre "$DIALOG" "$1")
+    [ -n "$point" ] && break
+    sleep 0.25
+  done
+  [ -n "$point" ] || { echo "click: no control $1 in \"$DIALOG\"; the dialog's controls:" >&2; controls >&2; return 1; }
   # shellcheck disable=SC2086
   xdotool mousemove $point click 1
 }
