@@ -36,17 +36,28 @@ vdisplay_start()
   fi
   rm -f "$fifo"
   export DISPLAY=":$number"
-  openbox >/dev/null 2>&1 &
-  VDISPLAY_WM_PID=$!
   # Ready once the window manager owns the screen (xprop also succeeds while
   # the property is missing: look for its window). Without it no window
-  # can be activated, and a busy machine starts it late.
-  local i
-  for i in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
+  # can be activated, and a busy machine starts it late. One that ended
+  # before it took the screen is started once more.
+  local wm_log i tries=0
+  wm_log=$(mktemp)
+  while [ "$tries" -lt 2 ]; do
+    tries=$((tries + 1))
+    openbox >"$wm_log" 2>&1 &
+    VDISPLAY_WM_PID=$!
+    for i in $(seq 600); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        rm -f "$wm_log"; return 0
+      fi
+      kill -0 "$VDISPLAY_WM_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$VDISPLAY_WM_PID" 2>/dev/null; then break; fi
+    echo "vdisplay: the window manager ended on $DISPLAY: $(tr '\n' ' ' <"$wm_log")" >&2
   done
-  echo "vdisplay: the window manager did not start in 30 s" >&2
+  echo "vdisplay: the window manager did not take $DISPLAY: $(tr '\n' ' ' <"$wm_log")" >&2
+  rm -f "$wm_log"
   return 1
 }
 
