@@ -2,6 +2,7 @@
 // (e.g. L"zentrac.exe"); names are compared ignoring case.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 // 1 when no running process has the executable file name exeName (also when
@@ -20,3 +21,7 @@ int TerminateProcessesByName(const wchar_t* exeName);
 // (e.g. L"GPU-Z" finds "GPU-Z.2.50.0.exe"), ignoring case.
 int IsProcessNamePartAbsent(const wchar_t* namePart);
 int TerminateProcessesWithNamePart(const wchar_t* namePart);
+
+// Calls visit with the executable file name of every running process; false
+// (nothing visited) when the process list cannot be taken.
+bool ForEachRunningExeName(const std::function<void(const wchar_t* exeName)>& visit);

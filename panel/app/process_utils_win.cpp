@@ -109,3 +109,13 @@ int TerminateProcessesWithNamePart(const wchar_t* namePart)
     });
     return ended ? 0 : 1;
 }
+
+bool ForEachRunningExeName(const std::function<void(const wchar_t* exeName)>& visit)
+{
+    return ForEachProcessMatching(
+        [&](const wchar_t* name) {
+            visit(name);
+            return false;
+        },
+        [](DWORD) {});
+}

@@ -75,9 +75,25 @@ void RuleEngine::SetRules(std::vector<Rule> rules, int gpuCount)
     gpus_.resize(gpuCount > 0 ? static_cast<std::size_t>(gpuCount) : 0);
 }
 
+void RuleEngine::Resume(int gpu, int before, int active)
+{
+    if (gpu < 0 || static_cast<std::size_t>(gpu) >= gpus_.size() || before < 1 || before > 6 ||
+        active < 1 || active > 6)
+        return;
+    GpuState& state = gpus_[static_cast<std::size_t>(gpu)];
+    state.held = true;
+    state.before = before;
+    state.ruled = active;
+    state.manual = false;
+}
+
 bool RuleEngine::NeedsWatching() const
 {
-    if (!rules_.empty()) return true;
+    return !rules_.empty() || HoldsAny();
+}
+
+bool RuleEngine::HoldsAny() const
+{
     for (const GpuState& state : gpus_)
         if (state.held) return true;
     return false;

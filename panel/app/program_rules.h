@@ -60,9 +60,15 @@ public:
     void SetRules(std::vector<Rule> rules, int gpuCount);
     const std::vector<Rule>& Rules() const { return rules_; }
 
+    // At start: gpu was given a rule's profile by an earlier run, and
+    // `before` is still to come back once no ruled program runs.
+    void Resume(int gpu, int before, int active);
+
     // True while there is anything to watch: rules, or a GPU still to be
     // given its profile back. Without either, nobody need walk the process list.
     bool NeedsWatching() const;
+    // True while some GPU has a rule's profile (and one to get back).
+    bool HoldsAny() const;
 
     // running[i]: rule i's program runs. active[g]: GPU g's active profile
     // (1..6), 0 when it could not be read (that GPU is left until it can).

@@ -106,6 +106,23 @@ TEST(RuleEngine, RulesRemovedWhileHeldStillGiveTheProfileBack)
     EXPECT_FALSE(engine.NeedsWatching());
 }
 
+TEST(RuleEngine, ResumedHoldGivesTheProfileBackOrKeepsItWhileTheGameRuns)
+{
+    RuleEngine engine;
+    engine.SetRules({kGame}, 1);
+    engine.Resume(0, 1, 3);   // the last run ended while the game had profile 3
+    EXPECT_TRUE(engine.Decide({true}, {3}, 0).empty()) << "the game still runs";
+    const std::vector<Switch> back = engine.Decide({false}, {3}, 1000);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0].restore);
+    EXPECT_EQ(back[0].profile, 1);
+
+    RuleEngine bad;
+    bad.SetRules({}, 1);
+    bad.Resume(0, 7, 3);   // a stored value out of range is no profile
+    EXPECT_FALSE(bad.NeedsWatching());
+}
+
 TEST(RuleEngine, NothingToWatchWithoutRules)
 {
     RuleEngine engine;
