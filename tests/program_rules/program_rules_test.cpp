@@ -3,6 +3,8 @@
 // every switch the engine asks for is made at once (or refused as busy).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,8 @@ const Case kCases[] = {
      {{0, 1, 0, 1}, {6000, 0, 0, 1}}, 0},
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class RuleTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RuleTable, Runs)
@@ -84,7 +88,16 @@ TEST_P(RuleTable, Runs)
     EXPECT_EQ(switches, c.expectSwitches) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, RuleTable, ::testing::ValuesIn(kCases));
+// Each case named by its words ("start and end" -> start_and_end).
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, RuleTable, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(RuleEngine, RulesRemovedWhileHeldStillGiveTheProfileBack)
 {
