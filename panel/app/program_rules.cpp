@@ -68,6 +68,13 @@ bool ParseRule(const std::wstring& text, Rule* out)
     return true;
 }
 
+std::wstring DescribeRule(const Rule& rule)
+{
+    return ProgramFileName(rule.program) + L": profile " + std::to_wstring(rule.profile) +
+           (rule.gpuNumber == 0 ? std::wstring(L", every GPU")
+                                : L", GPU " + std::to_wstring(rule.gpuNumber));
+}
+
 void RuleEngine::SetRules(std::vector<Rule> rules, int gpuCount)
 {
     if (rules.size() > static_cast<std::size_t>(kMaxRules)) rules.resize(kMaxRules);

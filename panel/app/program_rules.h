@@ -43,6 +43,9 @@ bool AppliesToGpu(const Rule& rule, int gpu);
 std::wstring FormatRule(const Rule& rule);
 bool ParseRule(const std::wstring& text, Rule* out);
 
+// The rule as the rule list shows it: "Racer.exe: profile 2, every GPU".
+std::wstring DescribeRule(const Rule& rule);
+
 // One switch the engine asks for.
 struct Switch {
     int gpu = 0;          // 0-based

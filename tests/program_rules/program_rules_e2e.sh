@@ -62,4 +62,28 @@ wait_until 10 eval '[ "$(reg_get "$(gpu_key)" ProgramRuleRestore)" = 0 ]' ||
   fail "the profile to come back is still remembered"
 xdotool search --onlyvisible --name '^Kestrovan$' >/dev/null 2>&1 && fail "a panel window showed"
 echo "ok: racer.exe ended and profile 1 came back"
+
+# ---- the rule list on the settings page, with real clicks and keys --------------
+panel_command 12301
+press 12321
+panel_wait_page 12321 20 || fail "the settings page did not show"
+panel_wait_text 12805 "Profiles for programs: 2 rules" 10 || fail "the settings page says '$(panel_text 12805)'"
+read -r l t r b < <(panel_rect 12804)
+xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+box=$(wait_window "Profiles for programs" 20) || { screenshot "$shots/program_rules_no_list.png"; fail "the rule list did not open at $l $t $r $b"; }
+sleep 0.5
+screenshot "$shots/program_rules_list.png"
+# The list has the focus: the second rule, then Tab to Remove (after the two Add buttons).
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Down Tab Tab Tab space
+wait_until 10 eval '[ "$(reg_get "$APP_KEY" ProgramRuleCount)" = 1 ]' ||
+  fail "Remove left $(reg_get "$APP_KEY" ProgramRuleCount) rules"
+[ "$(reg_get "$APP_KEY" ProgramRule1)" = '2,0,C:\Games\Racer\racer.exe' ] ||
+  fail "the remaining rule is $(reg_get "$APP_KEY" ProgramRule1)"
+xdotool key Escape
+wait_until 10 eval '! xdotool search --onlyvisible --name "^Profiles for programs\$" >/dev/null 2>&1' ||
+  fail "the rule list did not close"
+panel_wait_text 12805 "Profiles for programs: 1 rule$" 10 || fail "the settings page says '$(panel_text 12805)'"
+screenshot "$shots/program_rules_setting.png"
+echo "ok: the rule list removes a rule and the settings page counts what is left"
 echo PASS

@@ -186,6 +186,12 @@ TEST(RuleText, RoundTripsAndRefusesBadText)
     }
 }
 
+TEST(RuleText, DescribedByFileNameProfileAndGpu)
+{
+    EXPECT_EQ(programrules::DescribeRule(kGame), L"Racer.exe: profile 3, every GPU");
+    EXPECT_EQ(programrules::DescribeRule(kBench), L"bench.EXE: profile 2, GPU 2");
+}
+
 TEST(RuleText, ProgramsMatchByFileNameIgnoringCase)
 {
     EXPECT_TRUE(programrules::MatchesProgram(kGame, L"racer.EXE"));
