@@ -17,4 +17,5 @@ public:
 
 private:
     std::vector<std::wstring> names_;   // the rules' file names, in rule order
+    mutable std::vector<unsigned char> list_;   // the process list, kept between polls
 };

@@ -29,13 +29,16 @@ std::vector<std::wstring> RunningProgramNames()
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring selfName = programrules::ProgramFileName(self);
     std::vector<std::wstring> names;
-    ForEachRunningExeName([&](const wchar_t* name) {
-        const std::wstring exe = name;
-        if (exe.empty() || SameNameNoCase(exe, selfName)) return;
-        for (const std::wstring& known : names)
-            if (SameNameNoCase(known, exe)) return;
-        names.push_back(exe);
-    });
+    std::vector<unsigned char> list;
+    ForEachRunningExeName(
+        [&](const wchar_t* name, std::size_t length) {
+            const std::wstring exe(name, length);
+            if (exe.empty() || SameNameNoCase(exe, selfName)) return;
+            for (const std::wstring& known : names)
+                if (SameNameNoCase(known, exe)) return;
+            names.push_back(exe);
+        },
+        list);
     std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
         return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
     });
