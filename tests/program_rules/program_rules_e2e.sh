@@ -2,7 +2,9 @@
 # A profile that follows the program being run, with the panel in the tray:
 # a stand-in game (racer.exe) starts, the virtual card takes its rule's
 # profile and the game keeps the foreground; the game ends and the profile
-# from before comes back. No panel window shows meanwhile.
+# from before comes back. No panel window shows meanwhile. Then the rule list
+# from the settings page, with real clicks and keys: a rule removed, the
+# page's count following.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
