@@ -47,7 +47,11 @@ bool SettingDlg::OnProgramRulesClicked(int id)
     ProgramRulesDlg rules(host ? host->GpuCount() : 0, [host] {
         if (host) host->ApplyProgramRules();
     });
-    rules.DoModal(ProgramRulesDlg::kTemplateId, GetAncestor(hwnd_, GA_ROOT));
+    // Over the main window, with the page held too: the page is a window of
+    // its own, and a second click must not open a second list.
+    EnableWindow(hwnd_, FALSE);
+    rules.DoModal(ProgramRulesDlg::kTemplateId, GetAncestor(hwnd_, GA_ROOTOWNER));
+    EnableWindow(hwnd_, TRUE);
     LoadProgramRulesOption();
     return true;
 }
