@@ -42,13 +42,13 @@ int WriteRules(const wchar_t* company, const wchar_t* app, const std::vector<Rul
 {
     RegKey key;
     if (settings::OpenAppKey(key.Receive(), company, app) != 0) return 1;
-    const int count = static_cast<int>(rules.size() < static_cast<std::size_t>(kMaxRules)
-                                           ? rules.size()
-                                           : static_cast<std::size_t>(kMaxRules));
-    for (int i = 1; i <= count; ++i)
-        if (settings::SetTextValue(key.Get(), RuleValueName(i).c_str(),
-                                   FormatRule(rules[static_cast<std::size_t>(i - 1)]).c_str()) != 0)
+    int count = 0;
+    for (const Rule& rule : rules) {
+        if (count == kMaxRules) break;
+        ++count;
+        if (settings::SetTextValue(key.Get(), RuleValueName(count).c_str(), FormatRule(rule).c_str()) != 0)
             return 1;
+    }
     // The count last: a write cut short leaves the old count over whole rules.
     if (settings::SetTextValue(key.Get(), kRuleCountName, std::to_wstring(count).c_str()) != 0)
         return 1;
