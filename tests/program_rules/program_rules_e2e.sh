@@ -4,7 +4,7 @@
 # profile and the game keeps the foreground; the game ends and the profile
 # from before comes back. No panel window shows meanwhile. Then the rule list
 # from the settings page, with real clicks and keys: a rule removed, the
-# page's count following.
+# page's count following, and a rule added from the running programs.
 set -euo pipefail
 . "$SUITE_SOURCE/tests/e2e/lib.sh"
 . "$SUITE_SOURCE/tests/e2e/panel.sh"
@@ -82,10 +82,22 @@ wait_until 10 eval '[ "$(reg_get "$APP_KEY" ProgramRuleCount)" = 1 ]' ||
   fail "Remove left $(reg_get "$APP_KEY" ProgramRuleCount) rules"
 [ "$(reg_get "$APP_KEY" ProgramRule1)" = '2,0,C:\Games\Racer\racer.exe' ] ||
   fail "the remaining rule is $(reg_get "$APP_KEY" ProgramRule1)"
+# Back to "Add running...", whose menu lists the running programs: the first one.
+shown() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+before=$(shown)
+xdotool key shift+Tab space
+wait_until 10 eval '[ "$(shown)" -gt "$before" ]' || fail "no menu of the running programs"
+screenshot "$shots/program_rules_running.png"
+xdotool key Down Return
+wait_until 10 eval '[ "$(reg_get "$APP_KEY" ProgramRuleCount)" = 2 ]' ||
+  fail "nothing was added from the running programs"
+added=$(reg_get "$APP_KEY" ProgramRule2)
+[[ "$added" =~ ^2,0,[^\\/]+\.exe$ ]] || fail "the rule from the running programs reads '$added'"
+echo "ok: a running program ($added) added with the chosen profile"
 xdotool key Escape
 wait_until 10 eval '! xdotool search --onlyvisible --name "^Profiles for programs\$" >/dev/null 2>&1' ||
   fail "the rule list did not close"
-panel_wait_text 12805 "Profiles for programs: 1 rule$" 10 || fail "the settings page says '$(panel_text 12805)'"
+panel_wait_text 12805 "Profiles for programs: 2 rules" 10 || fail "the settings page says '$(panel_text 12805)'"
 screenshot "$shots/program_rules_setting.png"
-echo "ok: the rule list removes a rule and the settings page counts what is left"
+echo "ok: the rule list removes and adds rules and the settings page counts them"
 echo PASS
