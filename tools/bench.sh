@@ -7,7 +7,8 @@
 #   full lighting firmware update of each image by stage;
 # - the panel itself (tools/panelbench): start-up, idle CPU against a bare
 #   dialog, memory and objects after simulated use, driver and I2C traffic;
-# - the status page (tools/statusbench): CPU with its graphs visible and hidden.
+# - the status page (tools/statusbench): CPU with its graphs visible and hidden;
+# - profiles for programs (tools/rulebench): the tray with three rules and none.
 set -euo pipefail
 out=${SUITE_OUT:-build}
 corpus=$out/bench/corpus.bin
@@ -41,3 +42,7 @@ SUITE_OUT=$out bash "$here/panelbench/panel_bench.sh"
 echo
 echo "== the status page's graphs on the virtual card under load (about 5 minutes)"
 SUITE_OUT=$out bash "$here/statusbench/status_bench.sh"
+
+echo
+echo "== profiles for programs: the tray's idle cost with three rules against none (about 5 minutes)"
+SUITE_OUT=$out bash "$here/rulebench/rule_bench.sh"

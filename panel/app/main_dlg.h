@@ -20,6 +20,8 @@
 #include "panel_page.h"
 #include "profile_host.h"
 #include "profile_hotkeys.h"
+#include "program_rules.h"
+#include "program_watch_win.h"
 #include "readings_log.h"
 #include "test_channel.h"
 #include "top_zone.h"
@@ -31,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace lighting {
 class NvLightingHardware;
@@ -99,6 +102,7 @@ public:
     void ToggleReadingsLog() override;
     bool ReadingsLogRunning() const override;
     void ApplyHotkeySetting() override;
+    void ApplyProgramRules() override;
     bool ClockOffsetsHeld(int gpu) const override;
     void HoldBackClockOffset(int gpu, int domain, int offsetMHz) override;
 
@@ -191,6 +195,14 @@ private:
     void FinishProfileJob(bool inForce);
     void WriteReadingsLogTick();
 
+    // main_program_rules_win.cpp: profiles that follow the program being run.
+    void StartProgramRules();
+    void StopProgramRules();
+    void UpdateProgramTimer();
+    bool OnProgramRuleTimer(UINT_PTR id);
+    void WatchPrograms();
+    void StoreRestoreProfiles();
+
     PanelPages pages_;
     PanelPage* pageList_[6] = {};
     StartOptions options_;
@@ -246,6 +258,10 @@ private:
     ProfileJob profileJob_;
     ProfileHotkeys hotkeys_;
     ReadingsLog readingsLog_;
+    programrules::RuleEngine programRules_;
+    ProgramWatcher programWatcher_;
+    std::vector<int> restoreStored_;   // each GPU's "ProgramRuleRestore" as last written
+    bool programTimer_ = false;
 
     // Lighting and profiles.
     std::unique_ptr<RegistryGpuValueStore> store_;

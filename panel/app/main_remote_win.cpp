@@ -130,6 +130,7 @@ void CMainDlg::StartRemoteWork()
     // still checks who sent it.
     ChangeWindowMessageFilterEx(hwnd_, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
     ApplyHotkeySetting();
+    StartProgramRules();
 }
 
 void CMainDlg::StopRemoteWork()
@@ -137,11 +138,13 @@ void CMainDlg::StopRemoteWork()
     if (profileJob_.active) FinishProfileJob(false);
     KillTimer(hwnd_, kProfileJobTimer);
     hotkeys_.Unregister();
+    StopProgramRules();
     readingsLog_.Stop();
 }
 
 bool CMainDlg::OnRemoteTimer(UINT_PTR id)
 {
+    if (OnProgramRuleTimer(id)) return true;
     if (id != kProfileJobTimer) return false;
     CheckProfileJob();
     return true;

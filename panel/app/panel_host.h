@@ -64,6 +64,8 @@ public:
     virtual bool ReadingsLogRunning() const { return false; }
     // "ProfileHotkeys" changed: the hot keys Ctrl+Alt+1..6 are taken or given back.
     virtual void ApplyHotkeySetting() {}
+    // The stored program rules changed: the watch follows the new ones.
+    virtual void ApplyProgramRules() {}
 
     // The lighting layer and the profile operations, owned by the main window.
     virtual lighting::Controller& LightingController() = 0;

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 #include <tlhelp32.h>
+#include <winternl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,4 +111,50 @@ int TerminateProcessesWithNamePart(const wchar_t* namePart)
             ended = EndProcess(processId) || ended;
     });
     return ended ? 0 : 1;
+}
+
+bool ForEachRunningExeName(const std::function<void(const wchar_t* name, std::size_t length)>& visit,
+                           std::vector<unsigned char>& buffer)
+{
+    // One query for every process and its name: a snapshot walk under Wine
+    // asks the server again for each entry, and this runs every second.
+    using Query = LONG(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    static const Query query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return false;
+    constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
+    constexpr std::size_t kLargest = 64u << 20;
+    if (buffer.size() < (64u << 10)) buffer.resize(64u << 10);
+    LONG status;
+    for (;;) {
+        ULONG needed = 0;
+        status = query(SystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status != kLengthMismatch) break;
+        // Processes come and go between two calls: room to spare.
+        const std::size_t next = std::max<std::size_t>(buffer.size() * 2, needed + (16u << 10));
+        if (next > kLargest) return false;
+        buffer.resize(next);
+    }
+    if (status < 0) return false;
+    std::size_t at = 0;
+    for (;;) {
+        const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + at);
+        if (entry->ImageName.Buffer && entry->ImageName.Length > 0) {
+            // The file name only, should a system hand out a path.
+            const wchar_t* name = entry->ImageName.Buffer;
+            std::size_t length = entry->ImageName.Length / sizeof(wchar_t);
+            for (std::size_t i = length; i > 0; --i) {
+                if (name[i - 1] == L'\\' || name[i - 1] == L'/') {
+                    name += i;
+                    length -= i;
+                    break;
+                }
+            }
+            if (length > 0) visit(name, length);
+        }
+        if (entry->NextEntryOffset == 0) break;
+        at += entry->NextEntryOffset;
+        if (at + sizeof(SYSTEM_PROCESS_INFORMATION) > buffer.size()) break;
+    }
+    return true;
 }

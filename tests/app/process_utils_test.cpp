@@ -139,4 +139,39 @@ TEST(ProcessUtils, NamePartsMatchAnywhereInTheNameIgnoringCase)
     EXPECT_EQ(IsProcessNamePartAbsent(middle.c_str()), 1);
 }
 
+// How often name is in the running programs' list (as file names, whole).
+int CountInList(const std::wstring& name, std::vector<unsigned char>& buffer, bool* listed)
+{
+    int count = 0;
+    *listed = ForEachRunningExeName(
+        [&](const wchar_t* exe, std::size_t length) {
+            if (std::wstring(exe, length) == name) ++count;
+        },
+        buffer);
+    return count;
+}
+
+TEST(ProcessUtils, RunningProgramsListedByFileNameAsTheyStartAndEnd)
+{
+    NamedHelper helper(L"listed");
+    ASSERT_TRUE(helper.Copied());
+    std::vector<unsigned char> buffer(16);   // far too small: it grows
+    bool listed = false;
+    EXPECT_EQ(CountInList(helper.Name(), buffer, &listed), 0);
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(helper.Start());
+    ASSERT_TRUE(helper.Start());
+    EXPECT_EQ(CountInList(helper.Name(), buffer, &listed), 2);
+    const std::wstring self = [] {
+        wchar_t path[MAX_PATH];
+        const std::wstring full(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+        return full.substr(full.find_last_of(L"\\/") + 1);
+    }();
+    EXPECT_EQ(CountInList(self, buffer, &listed), 1) << "this test itself, by its file name";
+    EXPECT_EQ(TerminateProcessesByName(helper.Name().c_str()), 0);
+    helper.ExitCodeAfterWait(0, 5000);
+    helper.ExitCodeAfterWait(1, 5000);
+    EXPECT_EQ(CountInList(helper.Name(), buffer, &listed), 0);
+}
+
 } // namespace

@@ -36,7 +36,7 @@ bool SettingDlg::OnClicked(int id)
         WriteFlag(L"TryOverclock", IsChecked(kCheckTryOverclock));
         return true;
     }
-    if (OnHotkeyOptionClicked(id))
+    if (OnHotkeyOptionClicked(id) || OnProgramRulesClicked(id))
         return true;
     if (id == kPhotoAdd || id == kPhotoReset) {
         if (Host())

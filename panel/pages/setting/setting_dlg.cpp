@@ -102,6 +102,7 @@ bool SettingDlg::OnInitDialog()
     CreateOptions(s);
     CreateHotkeyOption(s);
     CreateTrialOption(s);
+    CreateProgramRulesOption(s);
 
     const wchar_t* separatorKeys[] = {L"StaticSeparate1", L"StaticSeparate2"};
     const wchar_t* separatorTexts[] = {L"V-SEPARATE1", L"V-SEPARATE2"};
@@ -233,6 +234,7 @@ void SettingDlg::LoadSettings()
     SetCheck(kCheckTempUnit, ReadOn(L"TemperatureUnit"));
     SetCheck(kCheckQuitRestore, ReadOn(L"QuitState"));
     SetCheck(kCheckTryOverclock, ReadOn(L"TryOverclock"));
+    LoadProgramRulesOption();
 
     const int meterBox = setting::MeterModeBox(
         settings::ReadAppInt(settings::kCompany, settings::kApp, L"MeterMode", 0));

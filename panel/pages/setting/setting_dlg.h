@@ -54,6 +54,10 @@ private:
     void LoadHotkeyOption() const;
     bool OnHotkeyOptionClicked(int id);
     void CreateTrialOption(double s);
+    // setting_program_rules_win.cpp
+    void CreateProgramRulesOption(double s);
+    void LoadProgramRulesOption() const;
+    bool OnProgramRulesClicked(int id);
     void ShowSizeValues();
     void ShowControl(int id, bool show) const;
     bool IsChecked(int id) const;
@@ -77,6 +81,8 @@ private:
     skin::ButtonControl checks_[kOptionCount];
     skin::ButtonControl trialCheck_;
     CTransparentStatic2 trialLabel_;
+    CButtonCtrl programRules_;
+    CTransparentStatic2 programRulesLabel_;
     CTransparentStatic2 labels_[kOptionCount];
     CTransparentStatic2 headings_[kHeadingCount];
     CControlStatic separators_[2], topZone_;

@@ -39,5 +39,7 @@ constexpr int kCheckProfileHotkeys = 12800, kLabelProfileHotkeys = 12801;
 // Try before keep: after a Save on the overclock page, its settings stay
 // only with a yes ("TryOverclock").
 constexpr int kCheckTryOverclock = 12802, kLabelTryOverclock = 12803;
+// Profiles for programs: the rule list's button and what the rules do now.
+constexpr int kProgramRules = 12804, kLabelProgramRules = 12805;
 
 } // namespace setting
