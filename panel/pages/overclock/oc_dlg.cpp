@@ -115,6 +115,10 @@ void OCDlg::CreateControls()
     prioritizeLabel_.CreateFromSkin(prioritize.c_str(), 2, hwnd_, -1, nullptr, kLayoutSection,
                                     L"TextlabelPrioritize", text, s, kValueColour);
 
+    const std::wstring curve = ReadSkinText(kTextSection, L"Curve", L"Curve");
+    curve_.CreateFromSkin(curve.c_str(), hwnd_, kCurve, nullptr, kLayoutSection, L"ButtonCurve", nullptr,
+                          buttonFont_.Get(), s, CCButton::kPlain);
+    curve_.Show(SW_HIDE);
     scan_.CreateFromSkin(L"Zentrac", hwnd_, kScan, nullptr, kLayoutSection, L"ButtonZentrac", nullptr, s,
                          CCButton::kPlain);
     save_.CreateFromSkin(L"Save", hwnd_, kSave, nullptr, kLayoutSection, L"ButtonSave", nullptr, buttonFont_.Get(), s,
@@ -209,6 +213,33 @@ void OCDlg::RefreshOverclockPage()
     RefreshFromCard(card, linked, Host()->IsFahrenheit(), &state_);
     ShowState();
     ShowGuardNotice();
+    // The curve editor is for cards whose graphics clock is a VF curve.
+    const Read vfMax = card.ClockInfo(kGraphicsDomain, 3);
+    curve_.Show(Host()->GpuCount() > 0 && vfMax && *vfMax > 0 ? SW_SHOW : SW_HIDE);
+}
+
+void OCDlg::OnGpuChanged()
+{
+    RefreshOverclockPage();
+    if (curveDlg_.IsOpen()) curveDlg_.ReloadFromCard();
+}
+
+void OCDlg::OnBusyEnded()
+{
+    RefreshOverclockPage();
+    if (curveDlg_.IsOpen()) curveDlg_.ReloadFromCard();
+}
+
+void OCDlg::OpenCurveEditor()
+{
+    if (Host()) curveDlg_.Open(*Host(), GetScale());
+}
+
+bool OCDlg::ConfirmCurveReplaced()
+{
+    const std::wstring question = ReadSkinText(
+        L"Curve", L"Replace", L"The card holds a curve of its own. Replace it by one offset for every point?");
+    return MessageBoxW(Host()->MainWindow(), question.c_str(), L"Kestrovan", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void OCDlg::ResetToDefaults()
@@ -249,6 +280,13 @@ void OCDlg::Save(bool offerTrial)
     // is no longer offered.
     crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
     crashguard::Release(guard, gpu);
+    // Moving the graphics slider replaces a curve of the user's own: only
+    // with a yes; a no keeps the curve and saves the rest.
+    ReadControls();
+    if (state_.graphicsCurve && state_[kGpuClk].MovedByUser() && !ConfirmCurveReplaced()) {
+        state_[kGpuClk].SetPosition(state_[kGpuClk].readPosition);
+        ShowState();
+    }
     // What the card has now, for a trial's way back.
     PageState before = state_;
     const bool trial = offerTrial && Host()->GpuCount() > 0 &&
@@ -315,6 +353,9 @@ bool OCDlg::OnClicked(int id)
         return true;
     case kScan:
         StartScanner();
+        return true;
+    case kCurve:
+        OpenCurveEditor();
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "button_ctrl.h"
+#include "curve_dlg.h"
 #include "oc_model.h"
 #include "panel_page.h"
 #include "slider_control2.h"
@@ -25,6 +26,7 @@ public:
     static constexpr int kLinked = 12418;
     static constexpr int kPrioritize = 12419;
     static constexpr int kScan = 12420;
+    static constexpr int kCurve = 12421;             // opens the curve editor (VF curve cards)
     // Offsets held back after an unclean end: the notice and "Apply again".
     static constexpr int kGuardNotice = 12413;
     static constexpr int kApplyAgain = 12414;
@@ -39,8 +41,8 @@ public:
     bool IsLinkedChecked() const override { return linked_.IsChecked(); }
 
     // PanelPage hooks.
-    void OnGpuChanged() override { RefreshOverclockPage(); }
-    void OnBusyEnded() override { RefreshOverclockPage(); }
+    void OnGpuChanged() override;
+    void OnBusyEnded() override;
     void SetupTooltips() override;
     void SetTooltipRelay(bool relay) override { tooltipRelay_ = relay; }
 
@@ -60,6 +62,10 @@ private:
     void ApplyHeldOffsets();
     bool RevertTrial() override;
     void StartScanner();
+    void OpenCurveEditor();
+    // The user moved the graphics slider while the card holds a curve of
+    // its own: true when the uniform offset may replace it.
+    bool ConfirmCurveReplaced();
     // The page state from the controls, and back.
     void ReadControls();
     void ShowState();
@@ -77,6 +83,8 @@ private:
     CTransparentStatic2 linkedLabel_;
     CTransparentStatic2 prioritizeLabel_;
     CCButton scan_;
+    CButtonCtrl curve_;
+    CCurveDlg curveDlg_;
     CButtonCtrl save_;
     CButtonCtrl reset_;
     CButtonCtrl linked_;
