@@ -66,6 +66,15 @@ void CMainDlg::StartClockOffsetWorker(const ClockOffsetWorkers::Request& request
         PostMessageW(hwnd_, kBusyUnitMessage, request.saveAfter ? 1 : 0, kBusyUnitEndParam);
 }
 
+void CMainDlg::OpenCurveEditor(int gpu)
+{
+    if (gpu < 0 || gpu >= gpuCount_ || !pages_.overclock) return;
+    if (gpu != selectedGpu_) OnGpuChosen(gpu);
+    ShowPage(0);   // out of the tray first
+    ShowPage(kOverclockPage);
+    pages_.overclock->OpenCurveEditor();
+}
+
 void CMainDlg::PostWaitBox(LPARAM command) const
 {
     if (waitBox_) PostMessageW(waitBox_, kWaitBoxMessage, 0, command);
@@ -160,6 +169,9 @@ bool CMainDlg::OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
         return true;
     case kBusyPeriodMessage:
         OnBusyPeriod(wParam, lParam);
+        return true;
+    case kOpenCurveMessage:
+        OpenCurveEditor(static_cast<int>(wParam));
         return true;
     case kBusyCheckMessage:
         // Work that started no busy unit (a Save on a card without a VF

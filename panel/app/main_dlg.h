@@ -172,6 +172,8 @@ private:
     void NoteClockOffsetApply(int gpu, int domain, int offsetMHz);
     void NoteCurveApply(int gpu, int domain, const std::vector<VfPointOffset>& points);
     void StartClockOffsetWorker(const ClockOffsetWorkers::Request& request);
+    // The scanner asks for the curve editor of a GPU.
+    void OpenCurveEditor(int gpu);
     void OnCrashGuardTimer();
     void TellOffsetsHeldBack();
     void EndCrashGuard();

@@ -59,6 +59,8 @@ public:
     // Restore All: the defaults into the controls, then the page's Save.
     virtual void ResetToDefaults() {}
     virtual void ApplyOverclockSettings() {}
+    // Shows the curve editor of the selected GPU (cards with a VF curve).
+    virtual void OpenCurveEditor() {}
 
     bool IsLinkedChecked() const override { return false; }
 };

@@ -5,10 +5,13 @@
 
 #include <cwchar>
 
+#include "curve_text.h"
 #include "vf_curve_edit.h"
 #include "vf_curve_geometry.h"
 
 using namespace vfcurve;
+using curvetext::OffsetsText;
+using curvetext::ParseOffsetsText;
 
 namespace {
 

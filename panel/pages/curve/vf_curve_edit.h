@@ -6,15 +6,16 @@
 // Portable: no Windows headers.
 #pragma once
 
-#include <string>
 #include <utility>
 #include <vector>
+
+#include "curve_text.h"
 
 namespace vfcurve {
 
 // The editor covers at most this many points of the domain (the scanner's
 // drawn points; a profile keeps as many offsets).
-constexpr int kMaxPoints = 127;
+constexpr int kMaxPoints = curvetext::kMaxPoints;
 
 // The curve as read from the card.
 struct Curve {
@@ -79,12 +80,5 @@ private:
     std::vector<int> dragStart_;
     int dragPoint_ = -1;
 };
-
-// A profile's copy of the curve: the offsets as one text value, comma
-// separated ("0,0,-15,..."). Parsing fails (false, *offsets untouched) on any
-// character that is not part of a number, an empty item, a number out of
-// range or more than kMaxPoints items.
-std::wstring OffsetsText(const std::vector<int>& offsetsMHz);
-bool ParseOffsetsText(const std::wstring& text, std::vector<int>* offsetsMHz);
 
 } // namespace vfcurve

@@ -232,7 +232,8 @@ void OCDlg::OnBusyEnded()
 
 void OCDlg::OpenCurveEditor()
 {
-    if (Host()) curveDlg_.Open(*Host(), GetScale());
+    if (!Host() || !curve_.IsVisible()) return;   // no VF curve on this card
+    curveDlg_.Open(*Host(), GetScale());
 }
 
 bool OCDlg::ConfirmCurveReplaced()

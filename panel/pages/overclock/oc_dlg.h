@@ -38,6 +38,7 @@ public:
     // OverclockPage: Restore All's two steps, and the profile's question.
     void ResetToDefaults() override;
     void ApplyOverclockSettings() override;
+    void OpenCurveEditor() override;
     bool IsLinkedChecked() const override { return linked_.IsChecked(); }
 
     // PanelPage hooks.
@@ -62,7 +63,6 @@ private:
     void ApplyHeldOffsets();
     bool RevertTrial() override;
     void StartScanner();
-    void OpenCurveEditor();
     // The user moved the graphics slider while the card holds a curve of
     // its own: true when the uniform offset may replace it.
     bool ConfirmCurveReplaced();
