@@ -36,9 +36,10 @@ bool CCurveDlg::ReadCardCurve(int gpu, Curve* curve)
     return true;
 }
 
-bool CCurveDlg::Open(PanelHost& host, double scale)
+bool CCurveDlg::Open(PanelHost& host, Owner* owner, double scale)
 {
     host_ = &host;
+    owner_ = owner;
     if (!IsWindow() && !CreateWindowAndControls(scale)) return false;
     gpu_ = -1;   // read whatever GPU is selected now
     ReloadFromCard();
@@ -143,7 +144,11 @@ void CCurveDlg::Apply()
     if (!host_ || !read_ || applying_) return;
     if (host_->BusyPeriodRuns() || host_->SelectedGpu() != gpu_) return;
     std::vector<VfPointOffset> points;
-    for (const PointOffset& p : editor_.Changed()) points.push_back(VfPointOffset{p.first, p.second});
+    std::vector<VfPointOffset> previous;
+    for (const PointOffset& p : editor_.Changed()) {
+        points.push_back(VfPointOffset{p.first, p.second});
+        previous.push_back(VfPointOffset{p.first, editor_.Card().offsetMHz[p.first]});
+    }
     if (points.empty()) return;
     applying_ = true;
     UpdateButtons();
@@ -151,6 +156,7 @@ void CCurveDlg::Apply()
     // worker; its end saves the active profile and reloads this window.
     host_->PostBusyBegin();
     host_->ApplyCurvePoints(gpu_, kGraphicsDomain, points, true);
+    if (owner_) owner_->CurveApplied(gpu_, previous);
 }
 
 bool CCurveDlg::OnClicked(int id)

@@ -16,6 +16,14 @@
 
 class CCurveDlg : public skin::CustomWnd, private CCurveView::Listener {
 public:
+    // Told after an Apply went out, with what the changed points held
+    // before (for a trial's way back).
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        virtual void CurveApplied(int gpu, const std::vector<VfPointOffset>& previous) = 0;
+    };
+
     static constexpr wchar_t kTitle[] = L"Curve editor";
     static constexpr int kView = 12630;
     static constexpr int kFlatten = 12631;
@@ -26,7 +34,7 @@ public:
 
     // Reads gpu's curve and shows the window (made on first use, owned by
     // the host's main window, at the skin's scale).
-    bool Open(PanelHost& host, double scale);
+    bool Open(PanelHost& host, Owner* owner, double scale);
     // The card's curve again (after a busy period, or another GPU), dropping
     // what was not applied. Nothing when the window is not open.
     void ReloadFromCard();
@@ -55,6 +63,7 @@ private:
     void PaintBackground(HDC dc) const;
 
     PanelHost* host_ = nullptr;
+    Owner* owner_ = nullptr;
     int gpu_ = -1;
     bool read_ = false;
     bool applying_ = false;

@@ -233,7 +233,7 @@ void OCDlg::OnBusyEnded()
 void OCDlg::OpenCurveEditor()
 {
     if (!Host() || !curve_.IsVisible()) return;   // no VF curve on this card
-    curveDlg_.Open(*Host(), GetScale());
+    curveDlg_.Open(*Host(), this, GetScale());
 }
 
 bool OCDlg::ConfirmCurveReplaced()
@@ -301,6 +301,7 @@ void OCDlg::Save(bool offerTrial)
     // profile once they have written; a snapshot now would miss their offsets.
     if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
     if (trial && !SameSettings(before, state_)) {
+        trialCurve_.clear();
         trialBefore_ = before;
         trialGpu_ = gpu;
         trialBox_.StartTrial(Host()->MainWindow(), this);
@@ -315,10 +316,26 @@ bool OCDlg::RevertTrial()
     // finishing the Save's busy period.
     if (Host()->SelectedGpu() != trialGpu_) return true;
     if (Host()->BusyPeriodRuns()) return false;
+    if (!trialCurve_.empty()) {
+        Host()->PostBusyBegin();
+        Host()->ApplyCurvePoints(trialGpu_, kGraphicsDomain, trialCurve_, true);
+        trialCurve_.clear();
+        return true;
+    }
     state_ = trialBefore_;
     ShowState();
     if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
     return true;
+}
+
+void OCDlg::CurveApplied(int gpu, const std::vector<VfPointOffset>& previous)
+{
+    crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
+    crashguard::Release(guard, gpu);   // the user's own offsets from now on, as a Save
+    if (settings::ReadAppInt(settings::kCompany, settings::kApp, L"TryOverclock", 0) != 1) return;
+    trialCurve_ = previous;
+    trialGpu_ = gpu;
+    trialBox_.StartTrial(Host()->MainWindow(), this);
 }
 
 void OCDlg::StartScanner()

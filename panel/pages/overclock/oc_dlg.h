@@ -15,7 +15,7 @@
 #include "trial_box_win.h"
 #include "win_owners.h"
 
-class OCDlg : public OverclockPage, private TrialBox::Owner {
+class OCDlg : public OverclockPage, private TrialBox::Owner, private CCurveDlg::Owner {
 public:
     // Controls; the sliders follow ocpage::Quantity from kFirstSlider.
     static constexpr int kFirstSlider = 12395;       // 12395..12400
@@ -62,6 +62,8 @@ private:
     void ShowGuardNotice();
     void ApplyHeldOffsets();
     bool RevertTrial() override;
+    // An Apply of the curve editor: with "TryOverclock" on, a trial as for Save.
+    void CurveApplied(int gpu, const std::vector<VfPointOffset>& previous) override;
     void StartScanner();
     // The user moved the graphics slider while the card holds a curve of
     // its own: true when the uniform offset may replace it.
@@ -96,4 +98,5 @@ private:
     TrialBox trialBox_;
     ocpage::PageState trialBefore_;
     int trialGpu_ = -1;
+    std::vector<VfPointOffset> trialCurve_;    // a curve trial's way back (empty: a Save's)
 };
