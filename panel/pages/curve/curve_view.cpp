@@ -142,11 +142,11 @@ void CCurveView::DrawCurve(HDC dc, const Curve& curve, COLORREF colour, int squa
 {
     const int count = curve.Count();
     if (count == 0) return;
+    // Points off the scale are drawn at its edge.
     std::vector<POINT> line(count);
     for (int k = 0; k < count; ++k)
-        line[k] = POINT{PointX(plot_, k, count), FrequencyY(plot_, yScale_, curve.FrequencyMHz(k))};
-    // Points off the scale are drawn at its edge.
-    for (POINT& p : line) p.y = std::clamp(p.y, static_cast<int>(plot_.top), static_cast<int>(plot_.bottom));
+        line[k] = POINT{PointX(plot_, k, count),
+                        std::clamp(FrequencyY(plot_, yScale_, curve.FrequencyMHz(k)), plot_.top, plot_.bottom)};
     skin::Pen solid(CreatePen(PS_SOLID, std::max(1, skin::ScaleCoord(2, scale_)), colour));
     skin::Selection pen(dc, solid.Get());
     Polyline(dc, line.data(), count);
@@ -231,7 +231,7 @@ bool CCurveView::OnMouseMove(POINT pt, UINT keys)
             EndDrag();   // the button went up outside the window without telling us
             return true;
         }
-        editor_->DragTo(FrequencyAtY(plot_, yScale_, pt.y), ModeFor(keys));
+        DragWithPointer(pt, keys);
         Changed();
         return true;
     }
@@ -239,7 +239,7 @@ bool CCurveView::OnMouseMove(POINT pt, UINT keys)
     return true;
 }
 
-bool CCurveView::OnLButtonDown(POINT pt, UINT keys)
+bool CCurveView::OnLButtonDown(POINT pt, UINT /*keys*/)
 {
     SetFocus(hwnd_);
     const int count = editor_->Edited().Count();
@@ -247,7 +247,8 @@ bool CCurveView::OnLButtonDown(POINT pt, UINT keys)
     selected_ = PointAtX(plot_, pt.x, count);
     SetCapture(hwnd_);
     editor_->BeginDrag(selected_);
-    editor_->DragTo(FrequencyAtY(plot_, yScale_, pt.y), ModeFor(keys));
+    dragFromMHz_ = FrequencyAtY(plot_, yScale_, pt.y);
+    dragPointMHz_ = editor_->Edited().FrequencyMHz(selected_);
     Changed();
     return true;
 }
@@ -255,10 +256,15 @@ bool CCurveView::OnLButtonDown(POINT pt, UINT keys)
 bool CCurveView::OnLButtonUp(POINT pt, UINT keys)
 {
     if (editor_->Dragging()) {
-        editor_->DragTo(FrequencyAtY(plot_, yScale_, pt.y), ModeFor(keys));
+        DragWithPointer(pt, keys);
         EndDrag();
     }
     return true;
+}
+
+void CCurveView::DragWithPointer(POINT pt, UINT keys)
+{
+    editor_->DragTo(dragPointMHz_ + FrequencyAtY(plot_, yScale_, pt.y) - dragFromMHz_, ModeFor(keys));
 }
 
 void CCurveView::EndDrag()

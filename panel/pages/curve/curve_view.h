@@ -44,6 +44,9 @@ protected:
 
 private:
     void OnKey(UINT key);
+    // The grabbed point follows the pointer's vertical movement (a click
+    // alone moves nothing).
+    void DragWithPointer(POINT pt, UINT keys);
     void EndDrag();
     void Changed();
     void DrawGrid(HDC dc) const;
@@ -59,6 +62,8 @@ private:
     int selected_ = -1;
     int running_ = -1;
     POINT pointer_{-1, -1};      // last pointer position inside the view
+    int dragFromMHz_ = 0;        // the pointer's height where the drag began
+    int dragPointMHz_ = 0;       // the grabbed point's frequency then
     skin::Font font_;
     skin::BitmapDc canvas_;
 };
