@@ -1,45 +1,44 @@
 #include "curve_text.h"
 
-#include <algorithm>
-
 namespace curvetext {
 
 namespace {
 
-// Generous bounds for a stored offset: no card's range comes near them.
-constexpr int kStoredOffsetLimitMHz = 100000;
+constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr int kBias = -kMinOffsetMHz;
+
+int Digit(wchar_t c)
+{
+    for (int d = 0; d < 64; ++d)
+        if (kAlphabet[d] == c) return d;
+    return -1;
+}
 
 } // namespace
 
-std::wstring OffsetsText(const std::vector<int>& offsetsMHz)
+bool OffsetsText(const std::vector<int>& offsetsMHz, std::wstring* text)
 {
-    std::wstring text;
-    for (size_t k = 0; k < offsetsMHz.size(); ++k) {
-        if (k > 0) text += L',';
-        text += std::to_wstring(offsetsMHz[k]);
+    if (offsetsMHz.size() > static_cast<size_t>(kMaxPoints)) return false;
+    std::wstring out;
+    for (int offset : offsetsMHz) {
+        if (offset < kMinOffsetMHz || offset > kMaxOffsetMHz) return false;
+        const int biased = offset + kBias;
+        out += kAlphabet[biased >> 6];
+        out += kAlphabet[biased & 63];
     }
-    return text;
+    *text = std::move(out);
+    return true;
 }
 
 bool ParseOffsetsText(const std::wstring& text, std::vector<int>* offsetsMHz)
 {
+    if (text.empty() || text.size() % 2 != 0 || text.size() / 2 > static_cast<size_t>(kMaxPoints)) return false;
     std::vector<int> parsed;
-    size_t at = 0;
-    while (at <= text.size()) {
-        const size_t end = std::min(text.find(L',', at), text.size());
-        size_t digit = at;
-        const bool negative = digit < end && text[digit] == L'-';
-        if (negative) ++digit;
-        if (digit == end || end - digit > 6) return false;
-        int value = 0;
-        for (size_t i = digit; i < end; ++i) {
-            if (text[i] < L'0' || text[i] > L'9') return false;
-            value = value * 10 + (text[i] - L'0');
-        }
-        if (value > kStoredOffsetLimitMHz) return false;
-        parsed.push_back(negative ? -value : value);
-        if (static_cast<int>(parsed.size()) > kMaxPoints) return false;
-        at = end + 1;
+    for (size_t at = 0; at < text.size(); at += 2) {
+        const int high = Digit(text[at]);
+        const int low = Digit(text[at + 1]);
+        if (high < 0 || low < 0) return false;
+        parsed.push_back((high << 6 | low) - kBias);
     }
     *offsetsMHz = std::move(parsed);
     return true;

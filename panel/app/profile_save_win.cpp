@@ -40,8 +40,12 @@ void SaveCurve(const GpuValues& values, int n, const ClockDomain& clock)
         return;
     const std::vector<int>& o = points.offsetMHz;
     const bool custom = std::adjacent_find(o.begin(), o.end(), std::not_equal_to<int>()) != o.end();
-    values.WriteText(ProfileValueName(n, std::wstring(clock.prefix) + L"Curve"),
-                     custom ? curvetext::OffsetsText(o) : std::wstring());
+    // A curve the text cannot carry is not kept either: no stale copy of an
+    // older one may come back in its place.
+    std::wstring text;
+    if (!custom || !curvetext::OffsetsText(o, &text))
+        text.clear();
+    values.WriteText(ProfileValueName(n, std::wstring(clock.prefix) + L"Curve"), text);
 }
 
 void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)

@@ -24,6 +24,14 @@ point_x() { echo $(( PLOT_L + (PLOT_R - PLOT_L) * $1 / (POINTS - 1) )); }
 button_centre() { echo "$(( $(scaled $1) + $(scaled 113) )) $(( $(scaled 734) + $(scaled 22) ))"; }
 
 offset() { vgpu get "gpu0.vf.p$1.offset_khz"; }
+# Point k's offset (MHz) in profile 1's curve: two characters a point, a
+# 12-bit number (offset + 2048) in the alphabet below, high six bits first.
+profile_point() {
+  stored UserMode1CClkCurve | awk -v k="$1" '{
+    a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+    if (length($0) != 254) exit 1
+    print (index(a, substr($0, 2 * k + 1, 1)) - 1) * 64 + index(a, substr($0, 2 * k + 2, 1)) - 1 - 2048 }'
+}
 frequency_mhz() { echo $(( $(vgpu get "gpu0.vf.p$1.khz") / 1000 + $(offset "$1") / 1000 )); }
 vf_calls() { vgpu log calls | grep ' SetVfPointsControl ' || true; }
 wait_vf_calls() {   # wait_vf_calls N: until N point writes are logged, then the panel is idle
@@ -95,7 +103,7 @@ apply
 wait_vf_calls 1
 [ "$(vf_calls)" = "gpu0 SetVfPointsControl point=95 offset_khz=10000" ] || fail "Page Up sent: $(vf_calls)"
 panel_wait_text $V_GPU '^Curve$' 20 || fail "the page reads '$(panel_text $V_GPU)' with a curve on the card"
-stored UserMode1CClkCurve | awk -F, '{ exit !(NF == 127 && $96 == 10 && $95 == 0) }' ||
+[ "$(profile_point 95)" = 10 ] && [ "$(profile_point 94)" = 0 ] ||
   fail "the profile's curve is '$(stored UserMode1CClkCurve)'"
 [ "$(stored CrashGuardArmed)" = 1 ] || fail "a raised point did not arm the crash guard"
 
@@ -168,7 +176,7 @@ restart_panel /A
 panel_wait_idle 30
 wait_key gpu0.vf.p100.offset_khz 0
 [ "$(stored CrashGuardHeld)" = 1 ] || fail "the raised curve is not held back"
-stored UserMode1CClkCurve | awk -F, '{ exit !($101 == 3) }' || fail "the profile lost its curve: $(stored UserMode1CClkCurve)"
+[ "$(profile_point 100)" = 3 ] || fail "the profile lost its curve: $(stored UserMode1CClkCurve)"
 panel_stop
 
 # ---- the full-size window (Shrink 1920) ------------------------------------

@@ -132,25 +132,38 @@ TEST(VfCurveRules, ResetUndoAndWhatCountsAsChanged)
     EXPECT_FALSE(SmallCurve({-25, -25, -25, -25, -25, -25}).RaisesAnyPoint());
 }
 
-TEST(VfCurveRules, OffsetsTextRoundTripsAndRefusesDamage)
+TEST(VfCurveRules, OffsetsTextRoundTripsFitsTheStoreAndRefusesDamage)
 {
-    const std::vector<int> offsets = {0, -15, 120, -1000, 7};
-    EXPECT_EQ(OffsetsText(offsets), L"0,-15,120,-1000,7");
+    std::wstring text;
+    ASSERT_TRUE(OffsetsText({0, -15, 120, -1000, 7}, &text));
+    EXPECT_EQ(text, L"gAfxh4QYgH");
     std::vector<int> back;
-    ASSERT_TRUE(ParseOffsetsText(OffsetsText(offsets), &back));
-    EXPECT_EQ(back, offsets);
-    std::vector<int> many(kMaxPoints, -40);
-    ASSERT_TRUE(ParseOffsetsText(OffsetsText(many), &back));
-    EXPECT_EQ(back, many);
+    ASSERT_TRUE(ParseOffsetsText(text, &back));
+    EXPECT_EQ(back, (std::vector<int>{0, -15, 120, -1000, 7}));
 
-    const wchar_t* damaged[] = {L"", L"1,,2", L"1,2,", L"-", L"1 ,2", L"12a", L"+5", L"1000000", L"0x10"};
-    for (const wchar_t* text : damaged) {
+    // A whole curve at the ends of the range fits a profile copy (258 characters).
+    std::vector<int> whole(kMaxPoints);
+    for (int k = 0; k < kMaxPoints; ++k) whole[k] = k % 2 ? curvetext::kMaxOffsetMHz : curvetext::kMinOffsetMHz;
+    ASSERT_TRUE(OffsetsText(whole, &text));
+    EXPECT_LE(text.size(), 258u);
+    ASSERT_TRUE(ParseOffsetsText(text, &back));
+    EXPECT_EQ(back, whole);
+
+    // What cannot be stored is refused, the text left as it was.
+    text = L"kept";
+    EXPECT_FALSE(OffsetsText({curvetext::kMaxOffsetMHz + 1}, &text));
+    EXPECT_FALSE(OffsetsText({curvetext::kMinOffsetMHz - 1}, &text));
+    whole.push_back(0);
+    EXPECT_FALSE(OffsetsText(whole, &text));
+    EXPECT_EQ(text, L"kept");
+
+    const wchar_t* damaged[] = {L"", L"gAf", L"gA f", L"gA+A", L"gA=="};
+    for (const wchar_t* bad : damaged) {
         std::vector<int> untouched = {42};
-        EXPECT_FALSE(ParseOffsetsText(text, &untouched)) << "'" << std::string(text, text + wcslen(text)) << "'";
+        EXPECT_FALSE(ParseOffsetsText(bad, &untouched)) << "'" << std::string(bad, bad + wcslen(bad)) << "'";
         EXPECT_EQ(untouched, std::vector<int>{42});
     }
-    many.push_back(0);
-    EXPECT_FALSE(ParseOffsetsText(OffsetsText(many), &back)) << "more points than a curve has";
+    EXPECT_FALSE(ParseOffsetsText(std::wstring(2 * (kMaxPoints + 1), L'g'), &back)) << "more points than a curve has";
 }
 
 TEST(VfCurveGeometry, PixelsAndPointsMapBothWays)

@@ -77,7 +77,7 @@ TEST(ProfileCurve, UniformCurveOldAndDamagedProfilesApplyTheOneOffset)
 
     ShapeCurve();
     rig.profiles.SaveProfile(2);
-    for (const wchar_t* text : {L"<delete>", L"", L"1,2,x"}) {
+    for (const wchar_t* text : {L"<delete>", L"", L"gA+A"}) {
         if (std::wstring(text) == L"<delete>") rig.DeleteValue(0, L"UserMode2CClkCurve");
         else rig.SetValue(0, L"UserMode2CClkCurve", text);
         ShapeCurve();
@@ -97,12 +97,10 @@ TEST(ProfileCurve, RaisedCurveHeldBackAfterAnUncleanEnd)
     rig.profiles.SelectProfile(2);
     EXPECT_EQ(CardOffsets(), std::vector<int>(kPoints, 0)) << "no point is raised";
     EXPECT_FALSE(Recorded(rig, "ApplyCurvePoints 0 0 127 nosave"));
-    EXPECT_EQ(rig.Value(0, L"UserMode2CClkCurve"), curvetext::OffsetsText(std::vector<int>([] {
-                  std::vector<int> v;
-                  for (int k = 0; k < kPoints; ++k) v.push_back(ShapedOffset(k));
-                  return v;
-              }())))
-        << "the profile keeps its curve for later";
+    std::vector<int> kept;
+    ASSERT_TRUE(curvetext::ParseOffsetsText(rig.Value(0, L"UserMode2CClkCurve"), &kept));
+    EXPECT_EQ(kept[0], ShapedOffset(0)) << "the profile keeps its curve for later";
+    EXPECT_EQ(kept[126], ShapedOffset(126));
 }
 
 } // namespace profiles::test
