@@ -112,7 +112,7 @@ vgpu mark >/dev/null
 drag 40 -12
 apply
 wait_vf_calls 1
-[ "$(offset 40)" -gt 0 ] || fail "the drag left point 40 at $(offset 40) kHz"
+[ "$(offset 40)" -gt 0 ] || { screenshot "$shots/curve_editor_failed_drag.png"; fail "the drag left point 40 at $(offset 40) kHz; written: $(vf_calls | tr "\n" ";")"; }
 [ "$(offset 39)" = 0 ] || fail "the drag moved point 39 to $(offset 39) kHz"
 for k in 60 80; do [ "$(offset $k)" = 0 ] || fail "the drag moved point $k"; done
 vf_calls | grep -qv ' point=4[0-9] ' && fail "the drag of point 40 wrote far points: $(vf_calls)"

@@ -36,11 +36,11 @@ bool CCurveDlg::ReadCardCurve(int gpu, Curve* curve)
     return true;
 }
 
-bool CCurveDlg::Open(PanelHost& host, Owner* owner, double scale)
+bool CCurveDlg::Open(PanelHost& host, Owner* owner, HWND ownerWindow, double scale)
 {
     host_ = &host;
     owner_ = owner;
-    if (!IsWindow() && !CreateWindowAndControls(scale)) return false;
+    if (!IsWindow() && !CreateWindowAndControls(ownerWindow, scale)) return false;
     gpu_ = -1;   // read whatever GPU is selected now
     ReloadFromCard();
     // The running point is followed only while the window is open.
@@ -51,7 +51,7 @@ bool CCurveDlg::Open(PanelHost& host, Owner* owner, double scale)
     return true;
 }
 
-bool CCurveDlg::CreateWindowAndControls(double scale)
+bool CCurveDlg::CreateWindowAndControls(HWND ownerWindow, double scale)
 {
     const RECT size = ReadSkinPoint(kSection, L"Window", scale);
     RECT frame{0, 0, std::max(200L, size.left), std::max(150L, size.top)};
@@ -63,7 +63,7 @@ bool CCurveDlg::CreateWindowAndControls(double scale)
     RECT owner{};
     GetWindowRect(host_->MainWindow(), &owner);
     const RECT at{(owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, 0, 0};
-    if (!CreateCustom(0, style, RECT{at.left, at.top, at.left + width, at.top + height}, host_->MainWindow(), 0))
+    if (!CreateCustom(0, style, RECT{at.left, at.top, at.left + width, at.top + height}, ownerWindow, 0))
         return false;
     SetWindowTextW(hwnd_, kTitle);
 

@@ -32,9 +32,11 @@ public:
     static constexpr int kApply = 12634;
     static constexpr int kNotice = 12635;
 
-    // Reads gpu's curve and shows the window (made on first use, owned by
-    // the host's main window, at the skin's scale).
-    bool Open(PanelHost& host, Owner* owner, double scale);
+    // Reads the selected GPU's curve and shows the window (made on first
+    // use, owned by ownerWindow, the overclock page, so that the page
+    // brought forward after a busy period never covers it; at the skin's
+    // scale).
+    bool Open(PanelHost& host, Owner* owner, HWND ownerWindow, double scale);
     // The card's curve again (after a busy period, or another GPU), dropping
     // what was not applied. Nothing when the window is not open.
     void ReloadFromCard();
@@ -54,7 +56,7 @@ protected:
     bool OnClose() override;
 
 private:
-    bool CreateWindowAndControls(double scale);
+    bool CreateWindowAndControls(HWND ownerWindow, double scale);
     void OnCurveEdited() override;
     void UpdateButtons();
     void UpdateRunningPoint();

@@ -233,7 +233,7 @@ void OCDlg::OnBusyEnded()
 void OCDlg::OpenCurveEditor()
 {
     if (!Host() || !curve_.IsVisible()) return;   // no VF curve on this card
-    curveDlg_.Open(*Host(), this, GetScale());
+    curveDlg_.Open(*Host(), this, hwnd_, GetScale());
 }
 
 bool OCDlg::ConfirmCurveReplaced()
