@@ -72,6 +72,7 @@ void CMainDlg::OpenCurveEditor(int gpu)
     if (gpu != selectedGpu_) OnGpuChosen(gpu);
     ShowPage(0);   // out of the tray first
     ShowPage(kOverclockPage);
+    pages_.overclock->ReadCardAgain();   // the scanner has just changed the curve
     pages_.overclock->OpenCurveEditor();
 }
 

@@ -61,6 +61,9 @@ public:
     virtual void ApplyOverclockSettings() {}
     // Shows the curve editor of the selected GPU (cards with a VF curve).
     virtual void OpenCurveEditor() {}
+    // Another program may have changed the card (the scanner leaves its
+    // curve): the page reads it again.
+    virtual void ReadCardAgain() {}
 
     bool IsLinkedChecked() const override { return false; }
 };

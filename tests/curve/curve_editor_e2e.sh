@@ -8,7 +8,7 @@
 set -euo pipefail
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
 
-OC_PAGE=12322 V_GPU=12401 CURVE=12421 RESTORE_ALL=12317 TRAY_OPEN=12301
+OC_PAGE=12322 V_GPU=12401 CURVE=12421 RESTORE_ALL=12317 TRAY_OPEN=12301 SCAN=12420 SAVE=12416
 POINTS=127
 
 # The editor's layout in design pixels (the skin's [Curve] section), and its
@@ -34,11 +34,13 @@ profile_point() {
 }
 frequency_mhz() { echo $(( $(vgpu get "gpu0.vf.p$1.khz") / 1000 + $(offset "$1") / 1000 )); }
 vf_calls() { vgpu log calls | grep ' SetVfPointsControl ' || true; }
-wait_vf_calls() {   # wait_vf_calls N: until N point writes are logged, then the panel is idle
-  local i
-  for i in $(seq 200); do
-    [ "$(vf_calls | grep -c .)" -ge "$1" ] && break
-    sleep 0.1
+wait_vf_calls() {   # wait_vf_calls N: until N point writes are logged and no more follow
+  local i n last=-1
+  for i in $(seq 300); do
+    n=$(vf_calls | grep -c . || true)
+    [ "$n" -ge "$1" ] && [ "$n" = "$last" ] && [ "$(panel_busy)" = 0 ] && break
+    last=$n
+    sleep 0.2
   done
   settle
 }
@@ -77,8 +79,20 @@ drag() {
   return 0
 }
 
-start_on_overclock_page() {
-  panel_start default
+# The scanners this test's panel started (they inherit its machine).
+my_scanners() {
+  local pid
+  for pid in $(pgrep -f 'zentrac.exe' || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "VGPU_STATE=$VGPU_STATE" && echo "$pid"
+  done
+  return 0
+}
+end_scanners() { local pid; for pid in $(my_scanners); do end_pid "$pid"; done; }
+trap 'end_scanners; guard_cleanup' EXIT
+
+start_on_overclock_page() {   # [SCENARIO]: no stored settings, the panel on the overclock page
+  "$WINE64" reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
+  panel_start "${1:-default}"
   settle
   press $OC_PAGE
   panel_wait_page $OC_PAGE 20
@@ -179,6 +193,36 @@ wait_key gpu0.vf.p100.offset_khz 0
 [ "$(profile_point 100)" = 3 ] || fail "the profile lost its curve: $(stored UserMode1CClkCurve)"
 panel_stop
 
+# ---- after a scan: the page shows the scanned curve, Save keeps it, and the
+# scanner opens it in this panel's editor -----------------------------------
+start_on_overclock_page
+vgpu set scan.ms 3000 >/dev/null
+press $SCAN
+result=$(wait_window Zentrac 60) || fail "no scan result"
+scanned126=$(offset 126)
+[ "$scanned126" != "$(offset 0)" ] || fail "the scan left one offset for every point"
+xdotool mousemove --window "$result" 95 22 click 1
+EDITOR=$(wait_window 'Curve editor' 20) || fail "Open in curve editor opened nothing"
+[ "$(pgrep -fc 'Mirvale.exe' || true)" -ge 1 ] || fail "no panel"
+panel_wait_text $V_GPU '^Curve$' 20 || fail "after the scan the page reads '$(panel_text $V_GPU)'"
+screenshot "$shots/curve_editor_scanned.png"
+vgpu mark >/dev/null
+press $SAVE
+settle
+[ -z "$(vf_calls | grep -E ' point=([0-9]|[1-9][0-9]|1[01][0-9]|12[0-6]) ')" ] || fail "Save rewrote the scanned curve: $(vf_calls)"
+[ "$(profile_point 126)" = $((scanned126 / 1000)) ] && [ "$(profile_point 0)" = $(( $(offset 0) / 1000 )) ] ||
+  fail "the profile does not keep the scanned curve: $(stored UserMode1CClkCurve)"
+# OK ends the scanner, which brings the panel back: it still shows the curve.
+eval "$(xdotool getwindowgeometry --shell "$result")"
+timeout 5 xdotool windowactivate --sync "$result" >/dev/null 2>&1 || true   # from under the editor
+xdotool mousemove --window "$result" $((WIDTH - 108)) 22 click 1
+for i in $(seq 100); do [ -z "$(my_scanners)" ] && break; sleep 0.1; done
+[ -z "$(my_scanners)" ] || fail "OK did not end the scanner"
+settle
+panel_text $V_GPU | grep -qx 'Curve' || fail "after the scanner ended the page reads '$(panel_text $V_GPU)'"
+end_scanners
+panel_stop
+
 # ---- the full-size window (Shrink 1920) ------------------------------------
 big=$GUARD_WORK/dist
 cp -r "$SUITE_OUT/dist" "$big"
@@ -195,4 +239,24 @@ wait_vf_calls 1
 [ "$(offset 70)" -gt 0 ] && [ "$(offset 69)" = 0 ] || fail "the drag at full size: point 70 $(offset 70), point 69 $(offset 69)"
 select_point 70
 screenshot "$shots/curve_editor_1920.png"
+
+# "Try overclock settings before keeping them": a no takes the curve back.
+"$WINE64" reg add "$APP_KEY" /v TryOverclock /t REG_SZ /d 1 /f >/dev/null
+kept=$(offset 70)
+vgpu mark >/dev/null
+xdotool key Next
+apply
+wait_window 'Keep these settings\?' 20 >/dev/null || fail "no trial box after Apply"
+[ "$(offset 70)" = $((kept - 10000)) ] || fail "Page Down left point 70 at $(offset 70) kHz, not $((kept - 10000))"
+dismiss_window 'Keep these settings\?' Escape 20 || fail "the trial box stays"
+wait_key gpu0.vf.p70.offset_khz "$kept"
+settle
+[ "$(vf_calls | tr '\n' ';')" = "gpu0 SetVfPointsControl point=70 offset_khz=$((kept - 10000));gpu0 SetVfPointsControl point=70 offset_khz=$kept;" ] ||
+  fail "the trial and its way back wrote: $(vf_calls | tr '\n' ';')"
+"$WINE64" reg add "$APP_KEY" /v TryOverclock /t REG_SZ /d 0 /f >/dev/null
+panel_stop
+
+# No curve editor on a card without a VF curve.
+start_on_overclock_page pstates20
+! visible $CURVE || fail "a curve button on a P-states 2.0 card"
 echo PASS

@@ -44,6 +44,7 @@ public:
     // PanelPage hooks.
     void OnGpuChanged() override;
     void OnBusyEnded() override;
+    void ReadCardAgain() override { OnBusyEnded(); }
     void SetupTooltips() override;
     void SetTooltipRelay(bool relay) override { tooltipRelay_ = relay; }
 
