@@ -8,7 +8,7 @@
 set -euo pipefail
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
 
-OC_PAGE=12322 V_GPU=12401 CURVE=12421 RESTORE_ALL=12317 TRAY_OPEN=12301 SCAN=12420 SAVE=12416
+OC_PAGE=12322 S_GPU=12395 V_GPU=12401 CURVE=12421 RESTORE_ALL=12317 TRAY_OPEN=12301 SCAN=12420 SAVE=12416
 POINTS=127
 
 # The editor's layout in design pixels (the skin's [Curve] section), and its
@@ -220,6 +220,26 @@ for i in $(seq 100); do [ -z "$(my_scanners)" ] && break; sleep 0.1; done
 [ -z "$(my_scanners)" ] || fail "OK did not end the scanner"
 settle
 panel_text $V_GPU | grep -qx 'Curve' || fail "after the scanner ended the page reads '$(panel_text $V_GPU)'"
+
+# Moving the graphics slider replaces the curve only with a yes.
+graphics_calls() { vf_calls | grep -E ' point=([0-9]|[1-9][0-9]|1[01][0-9]|12[0-6]) ' || true; }
+vgpu mark >/dev/null
+slider set $S_GPU 50
+press $SAVE
+wait_window 'Replace the curve - Kestrovan' 20 >/dev/null || fail "no question before replacing the curve"
+dismiss_window 'Replace the curve - Kestrovan' n 20 || fail "the question stays after No"
+settle
+[ -z "$(graphics_calls)" ] || fail "a no still wrote the curve: $(graphics_calls | head -n 3)"
+panel_wait_text $V_GPU '^Curve$' 20 || fail "after a no the page reads '$(panel_text $V_GPU)'"
+slider set $S_GPU 50
+press $SAVE
+wait_window 'Replace the curve - Kestrovan' 20 >/dev/null || fail "no question the second time"
+dismiss_window 'Replace the curve - Kestrovan' y 20 || fail "the question stays after Yes"
+wait_key gpu0.vf.p0.offset_khz 50000
+wait_key gpu0.vf.p126.offset_khz 50000
+settle
+panel_wait_text $V_GPU '^\+50$' 20 || fail "after a yes the page reads '$(panel_text $V_GPU)'"
+[ -z "$(stored UserMode1CClkCurve)" ] || fail "the profile kept the replaced curve: $(stored UserMode1CClkCurve)"
 end_scanners
 panel_stop
 

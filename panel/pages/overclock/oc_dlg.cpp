@@ -240,7 +240,9 @@ bool OCDlg::ConfirmCurveReplaced()
 {
     const std::wstring question = ReadSkinText(
         L"Curve", L"Replace", L"The card holds a curve of its own. Replace it by one offset for every point?");
-    return MessageBoxW(Host()->MainWindow(), question.c_str(), L"Kestrovan", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // Not titled "Kestrovan" alone: other programs find the panel by that title.
+    const std::wstring caption = ReadSkinText(L"Curve", L"ReplaceTitle", L"Replace the curve") + L" - Kestrovan";
+    return MessageBoxW(Host()->MainWindow(), question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void OCDlg::ResetToDefaults()
