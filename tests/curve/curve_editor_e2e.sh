@@ -8,7 +8,7 @@
 set -euo pipefail
 . "$SUITE_SOURCE/tests/guard/guard_lib.sh"
 
-OC_PAGE=12322 S_GPU=12395 V_GPU=12401 CURVE=12421 RESTORE_ALL=12317 TRAY_OPEN=12301 SCAN=12420 SAVE=12416
+OC_PAGE=12322 APPLY_AGAIN=12414 S_GPU=12395 V_GPU=12401 CURVE=12421 RESTORE_ALL=12317 TRAY_OPEN=12301 SCAN=12420 SAVE=12416
 POINTS=127
 
 # The editor's layout in design pixels (the skin's [Curve] section), and its
@@ -191,6 +191,18 @@ panel_wait_idle 30
 wait_key gpu0.vf.p100.offset_khz 0
 [ "$(stored CrashGuardHeld)" = 1 ] || fail "the raised curve is not held back"
 [ "$(profile_point 100)" = 3 ] || fail "the profile lost its curve: $(stored UserMode1CClkCurve)"
+# "Apply again" puts the held curve back point by point.
+panel_command $TRAY_OPEN >/dev/null
+press $OC_PAGE
+panel_wait_page $OC_PAGE 20
+settle
+visible $APPLY_AGAIN || fail "no Apply again for a held curve"
+press $APPLY_AGAIN
+wait_key gpu0.vf.p100.offset_khz 3000
+settle
+[ "$(offset 99)" = 0 ] && [ "$(offset 101)" = 0 ] || fail "Apply again: points 99 / 101 at $(offset 99) / $(offset 101) kHz"
+[ "$(stored CrashGuardHeld)" = 0 ] || fail "still held after Apply again"
+panel_text $V_GPU | grep -qx 'Curve' || fail "after Apply again the page reads '$(panel_text $V_GPU)'"
 panel_stop
 
 # ---- after a scan: the page shows the scanned curve, Save keeps it, and the

@@ -217,10 +217,15 @@ bool CCurveDlg::OnTimer(UINT_PTR id)
     return true;
 }
 
-bool CCurveDlg::OnClose()
+void CCurveDlg::Close()
 {
-    // Closing keeps the window for the next time; edits not applied are dropped then.
+    if (!IsWindow()) return;
     KillTimer(hwnd_, kRunningTimer);
     Show(SW_HIDE);
+}
+
+bool CCurveDlg::OnClose()
+{
+    Close();   // the window is kept for the next time
     return true;
 }

@@ -41,6 +41,8 @@ public:
     // what was not applied. Nothing when the window is not open.
     void ReloadFromCard();
     bool IsOpen() const { return IsWindow() && IsVisible(); }
+    // Hides the window; what was not applied is dropped at the next Open.
+    void Close();
 
     // The offsets a curve of gpu's graphics domain holds, read for a caller
     // that only needs to know whether the card holds a curve of its own;

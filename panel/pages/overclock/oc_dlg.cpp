@@ -6,6 +6,8 @@
 #include "main_ids.h"
 #include "oc_card_win.h"
 #include "process_utils.h"
+#include "profile_host.h"
+#include "profile_values.h"
 #include "settings_store.h"
 #include "skin_files.h"
 #include "skin_fonts.h"
@@ -161,6 +163,17 @@ void OCDlg::ApplyHeldOffsets()
     if (!Host()) return;
     crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
     const int gpu = Host()->SelectedGpu();
+    // What was held back was a curve of the user's own: the active profile
+    // again, now without holding anything back, puts it back point by point.
+    std::wstring curve;
+    const std::wstring curveName = profiles::ProfileValueName(Host()->CurrentProfile(), L"CClkCurve");
+    if (settings::ReadGpuLongText(gpu, settings::kCompany, settings::kApp, curveName.c_str(), curve) == 0 &&
+        !curve.empty()) {
+        crashguard::Release(guard, gpu);
+        Host()->Profiles().ApplyProfile(gpu, Host()->CurrentProfile());
+        ShowGuardNotice();
+        return;
+    }
     ReadControls();
     state_[kGpuClk].SetPosition(crashguard::HeldOffset(guard, gpu, crashguard::kGraphicsDomain));
     state_[kMemClk].SetPosition(crashguard::HeldOffset(guard, gpu, crashguard::kMemoryDomain));
@@ -398,6 +411,9 @@ bool OCDlg::OnScroll(int id, int /*code*/, bool vertical)
 
 bool OCDlg::OnShowWindow(bool show, int status)
 {
+    // The editor belongs to this page: it goes when the page goes (another
+    // page, the tray), dropping what was not applied.
+    if (!show) curveDlg_.Close();
     // What the user sees on coming back is the card's state, not unsaved positions.
     if (show) RefreshOverclockPage();
     return CCDlg::OnShowWindow(show, status);
