@@ -329,7 +329,10 @@ bool OCDlg::RevertTrial()
     if (!Host()) return true;
     // The settings belong to the GPU they were tried on; the panel may be
     // finishing the Save's busy period.
-    if (Host()->SelectedGpu() != trialGpu_) return true;
+    if (Host()->SelectedGpu() != trialGpu_) {
+        trialCurve_.clear();
+        return true;
+    }
     if (Host()->BusyPeriodRuns()) return false;
     if (!trialCurve_.empty()) {
         Host()->PostBusyBegin();
