@@ -16,6 +16,9 @@ namespace {
 constexpr wchar_t kSection[] = L"Curve";
 constexpr COLORREF kBackground = RGB(0x1A, 0x1D, 0x23);
 constexpr COLORREF kNoticeColour = RGB(0xF5, 0xB0, 0x32);
+constexpr COLORREF kHintColour = RGB(0x8B, 0x93, 0xA1);
+constexpr wchar_t kHint[] =
+    L"Drag a point (Shift: every point, Ctrl: it and those right of it); arrows 1 MHz, Page Up/Down 10 MHz";
 constexpr UINT_PTR kRunningTimer = 1;
 constexpr UINT kRunningPeriodMs = 1000;
 constexpr int kGraphicsDomain = 0;
@@ -101,7 +104,10 @@ void CCurveDlg::ReloadFromCard()
     read_ = host_->GpuCount() > 0 && ReadCardCurve(gpu_, &card);
     // A failed read shows no curve at all rather than a made-up one.
     editor_.Load(read_ ? card : Curve{});
-    ShowNotice(read_ ? L"" : ReadSkinText(kSection, L"Unread", L"The curve could not be read from the card.").c_str());
+    // Above the graph: how to edit, or why there is nothing to edit.
+    notice_.SetTextColour(read_ ? kHintColour : kNoticeColour);
+    ShowNotice(read_ ? ReadSkinText(kSection, L"Hint", kHint).c_str()
+                     : ReadSkinText(kSection, L"Unread", L"The curve could not be read from the card.").c_str());
     view_.CurveLoaded();
     UpdateRunningPoint();
     UpdateButtons();
