@@ -40,6 +40,22 @@ std::vector<HWND> FindPanelWindows()
     return panels;
 }
 
+bool OpenCurveEditorInPanel(int gpuIndex)
+{
+    // Only our own panel knows the message; its sisters share the finder.
+    bool found = false;
+    for (HWND panel : FindPanelWindows()) {
+        wchar_t title[64] = {};
+        GetWindowTextW(panel, title, 64);
+        if (std::wcscmp(title, L"Kestrovan") != 0) continue;
+        DWORD process = 0;
+        GetWindowThreadProcessId(panel, &process);
+        AllowSetForegroundWindow(process);   // the panel brings its editor forward
+        found = PostMessageW(panel, kOpenCurveMessage, static_cast<WPARAM>(gpuIndex), 0) != FALSE || found;
+    }
+    return found;
+}
+
 void TellPanelsScanStarts(const std::vector<HWND>& panels)
 {
     for (HWND panel : panels) Send(panel, WM_COMMAND, MAKEWPARAM(kScanStartsCommand, 0), 0);

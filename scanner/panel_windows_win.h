@@ -14,5 +14,10 @@ constexpr int kScanStartsCommand = 12310;
 constexpr UINT kShowPanelMessage = 0x800;
 constexpr LPARAM kShowPanelParam = 0x10202;
 
+// Asks this suite's running panel (never a second copy) to open its curve
+// editor on GPU gpuIndex (0-based). False when no panel runs.
+constexpr UINT kOpenCurveMessage = 2052;
+bool OpenCurveEditorInPanel(int gpuIndex);
+
 void TellPanelsScanStarts(const std::vector<HWND>& panels);
 void BringPanelsBack(const std::vector<HWND>& panels);

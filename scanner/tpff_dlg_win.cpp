@@ -1,6 +1,7 @@
 #include "tpff_dlg_win.h"
 
 #include "curve_texts.h"
+#include "panel_windows_win.h"
 #include "resource.h"
 #include "vf_curve_read_win.h"
 
@@ -62,7 +63,21 @@ bool CTpffDlg::OnInitDialog()
         MoveWindow(text, 200, 16, width - 400, 41, FALSE);
         ShowWindow(text, SW_SHOW);
     }
+    // The scanned curve, point by point, in the running panel's editor.
+    HWND open = CreateWindowExW(0, L"BUTTON", L"Open in curve editor", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                10, 10, 170, 25, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOpenCurveEditor)),
+                                GetModuleHandleW(nullptr), nullptr);
+    if (open) SendMessageW(open, WM_SETFONT, SendMessageW(hwnd_, WM_GETFONT, 0, 0), FALSE);
     CenterOnScreen(hwnd_);
+    return true;
+}
+
+bool CTpffDlg::OnClicked(int id)
+{
+    if (id != kOpenCurveEditor) return false;
+    if (!OpenCurveEditorInPanel(gpuIndex_))
+        MessageBoxW(hwnd_, L"The Kestrovan panel is not running. Start it, then open the curve editor from its overclock page.",
+                    L"Zentrac", MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

@@ -14,6 +14,9 @@ class CTpffDlg : public skin::Dialog {
 public:
     // The window told when this one is destroyed.
     void SetScanWindow(HWND scanWindow) { scanWindow_ = scanWindow; }
+    // The GPU scanned (0-based), for "Open in curve editor".
+    void SetGpuIndex(int gpuIndex) { gpuIndex_ = gpuIndex; }
+    static constexpr int kOpenCurveEditor = 1012;
 
     // Writes the text, reads the curve from gpu and redraws the view, then
     // enables it for hovering. Runs on the window's own thread.
@@ -23,10 +26,12 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool OnClicked(int id) override;
     void OnDestroy() override;
 
 private:
     HWND scanWindow_ = nullptr;
+    int gpuIndex_ = 0;
     int graphicsGainMHz_ = 0;
     int memoryGainMHz_ = 0;
     CPolycurve2Ctrl view_;

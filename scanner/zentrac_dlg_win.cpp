@@ -70,6 +70,7 @@ bool CZentracDlg::OnInitDialog()
     gpu_ = GetGpuHandle(gpuIndex_);   // null beyond the list: the driver refuses the start
 
     result_.SetScanWindow(hwnd_);
+    result_.SetGpuIndex(gpuIndex_);
     result_.Create(IDD_RESULT, nullptr);
 
     ScanState& state = TheScanState();

@@ -1,6 +1,6 @@
 // The clock-offset workers of the main window: each request (GPU, domain,
-// offset) writes the whole VF domain on a thread of its own and reports its
-// end by posting 2049 to the window. The owner joins finished workers and,
+// offset) writes the whole VF domain, or the points of a custom curve, on a
+// thread of its own and reports its end by posting 2049 to the window. The owner joins finished workers and,
 // at exit, waits for the rest with a time limit.
 #pragma once
 
@@ -10,6 +10,9 @@
 #include <list>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include "vf_curve_points.h"
 
 class ClockOffsetWorkers {
 public:
@@ -18,6 +21,9 @@ public:
         int domain = 0;
         int offsetMHz = 0;
         bool saveAfter = false;
+        // A curve of the user's own: only these points are written (the
+        // offset above is then unused).
+        std::vector<VfPointOffset> points;
     };
     // What a worker runs; the whole-domain VF offset unless a test sets another.
     using Job = void (*)(const Request& request);

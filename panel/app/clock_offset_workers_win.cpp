@@ -8,6 +8,12 @@ namespace {
 
 void WriteDomainOffset(const ClockOffsetWorkers::Request& request)
 {
+    if (!request.points.empty()) {
+        const int refused = WriteVfCurvePoints(request.gpu, request.domain, request.points);
+        diag::LogLine("apply", "GPU %d clock domain %d curve: %d points written, %d refused", request.gpu,
+                      request.domain, static_cast<int>(request.points.size()) - refused, refused);
+        return;
+    }
     const VfDomainOffsetResult result = SetVfDomainOffset(request.gpu, request.domain, request.offsetMHz);
     diag::LogLine("apply", "GPU %d clock domain %d offset %+d MHz: %d points written, %d refused%s", request.gpu,
                   request.domain, request.offsetMHz, result.written, result.failed,

@@ -39,15 +39,41 @@ void CMainDlg::PostBusyBegin()
 void CMainDlg::ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter)
 {
     NoteClockOffsetApply(gpu, domain, offsetMHz);
-    PostMessageW(hwnd_, kBusyUnitMessage, 0, kBusyUnitBeginParam);
     ClockOffsetWorkers::Request request;
     request.gpu = gpu;
     request.domain = domain;
     request.offsetMHz = offsetMHz;
     request.saveAfter = saveAfter;
+    StartClockOffsetWorker(request);
+}
+
+void CMainDlg::ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter)
+{
+    NoteCurveApply(gpu, domain, points);
+    ClockOffsetWorkers::Request request;
+    request.gpu = gpu;
+    request.domain = domain;
+    request.saveAfter = saveAfter;
+    request.points = points;
+    StartClockOffsetWorker(request);
+}
+
+void CMainDlg::StartClockOffsetWorker(const ClockOffsetWorkers::Request& request)
+{
+    PostMessageW(hwnd_, kBusyUnitMessage, 0, kBusyUnitBeginParam);
     // Without a worker the unit still has to end, or the panel stays disabled.
     if (!workers_.Start(hwnd_, request))
-        PostMessageW(hwnd_, kBusyUnitMessage, saveAfter ? 1 : 0, kBusyUnitEndParam);
+        PostMessageW(hwnd_, kBusyUnitMessage, request.saveAfter ? 1 : 0, kBusyUnitEndParam);
+}
+
+void CMainDlg::OpenCurveEditor(int gpu)
+{
+    if (gpu < 0 || gpu >= gpuCount_ || !pages_.overclock) return;
+    if (gpu != selectedGpu_) OnGpuChosen(gpu);
+    ShowPage(0);   // out of the tray first
+    ShowPage(kOverclockPage);
+    pages_.overclock->ReadCardAgain();   // the scanner has just changed the curve
+    pages_.overclock->OpenCurveEditor();
 }
 
 void CMainDlg::PostWaitBox(LPARAM command) const
@@ -144,6 +170,9 @@ bool CMainDlg::OnAppMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
         return true;
     case kBusyPeriodMessage:
         OnBusyPeriod(wParam, lParam);
+        return true;
+    case kOpenCurveMessage:
+        OpenCurveEditor(static_cast<int>(wParam));
         return true;
     case kBusyCheckMessage:
         // Work that started no busy unit (a Save on a card without a VF

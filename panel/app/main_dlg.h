@@ -82,6 +82,7 @@ public:
     bool BusyPeriodRuns() const override { return busy_.Count() > 0; }
     void PostBusyBegin() override;
     void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) override;
+    void ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter) override;
     void SaveProfile(int n) override;
     void ApplyTooltipSetting() override;
     void ReloadMeterMode() override;
@@ -173,6 +174,10 @@ private:
     // main_guard_win.cpp: the crash guard around raised clock offsets.
     void StartCrashGuard();
     void NoteClockOffsetApply(int gpu, int domain, int offsetMHz);
+    void NoteCurveApply(int gpu, int domain, const std::vector<VfPointOffset>& points);
+    void StartClockOffsetWorker(const ClockOffsetWorkers::Request& request);
+    // The scanner asks for the curve editor of a GPU.
+    void OpenCurveEditor(int gpu);
     void OnCrashGuardTimer();
     void TellOffsetsHeldBack();
     void EndCrashGuard();

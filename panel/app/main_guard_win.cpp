@@ -6,6 +6,7 @@
 
 #include "clocks.h"
 #include "crash_guard_store.h"
+#include "vf_curve_points.h"
 #include "main_ids.h"
 #include "settings_store.h"
 #include "skin_files.h"
@@ -32,6 +33,22 @@ void CMainDlg::NoteClockOffsetApply(int gpu, int domain, int offsetMHz)
     crashguard::RegistryStore store = GuardStore();
     if (crashguard::NoteApply(store, gpu, currentMHz, offsetMHz))
         SetTimer(hwnd_, kCrashGuardTimer, crashguard::kArmedSeconds * 1000u, nullptr);
+}
+
+void CMainDlg::NoteCurveApply(int gpu, int domain, const std::vector<VfPointOffset>& points)
+{
+    if (gpu < 0 || gpu >= gpuCount_) return;
+    // A curve that raises any point counts as raised offsets: each point is
+    // noted against the offset it holds now (unknown ones against 0).
+    VfCurvePoints held;
+    const bool read = ReadVfCurvePoints(gpu, domain, 255, &held);
+    crashguard::RegistryStore store = GuardStore();
+    bool armed = false;
+    for (const VfPointOffset& p : points) {
+        const bool known = read && p.point >= 0 && p.point < static_cast<int>(held.offsetMHz.size());
+        armed = crashguard::NoteApply(store, gpu, known ? held.offsetMHz[p.point] : 0, p.offsetMHz) || armed;
+    }
+    if (armed) SetTimer(hwnd_, kCrashGuardTimer, crashguard::kArmedSeconds * 1000u, nullptr);
 }
 
 void CMainDlg::OnCrashGuardTimer()

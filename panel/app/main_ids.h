@@ -55,6 +55,10 @@ constexpr unsigned kTrayMessage = 2048;          // tray callback; "show yoursel
 constexpr unsigned kBusyUnitMessage = 2049;      // clock-offset worker begin/end
 constexpr unsigned kBusyPeriodMessage = 2050;    // four 16-bit words
 constexpr unsigned kWaitBoxMessage = 2051;       // commands to the wait box
+// From the scanner's result window: show the overclock page's curve editor
+// for GPU wParam (0-based). Posted; any other program may post it too, and it
+// only opens a window.
+constexpr unsigned kOpenCurveMessage = 2052;
 // Posted to itself after a busy begin (WM_APP + 1): when by then no busy
 // unit and no save to flash runs, the work was synchronous and has ended.
 constexpr unsigned kBusyCheckMessage = 0x8001;

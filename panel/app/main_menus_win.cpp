@@ -80,6 +80,8 @@ void CMainDlg::OnTrayNotice(WPARAM, LPARAM lParam)
         break;
     case WM_LBUTTONUP:
         ShowPage(0);
+        // Also the scanner's request after a scan, which changed the card.
+        if (pages_.overclock) pages_.overclock->ReadCardAgain();
         break;
     case NIN_BALLOONTIMEOUT:
     case NIN_BALLOONUSERCLICK:

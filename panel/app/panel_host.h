@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <vector>
+
+#include "vf_curve_points.h"
+
 namespace lighting {
 class Controller;
 class LightingModes;
@@ -36,6 +40,9 @@ public:
     // The whole VF domain of gpu offset on a worker thread, inside a busy
     // unit; saveAfter saves the active profile when the busy period ends.
     virtual void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) = 0;
+    // The same for a curve of the user's own: only the given points of the
+    // domain are written, each with its offset.
+    virtual void ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter) = 0;
     // Snapshot of the selected GPU into profile n (1..6).
     virtual void SaveProfile(int n) = 0;
 

@@ -59,6 +59,11 @@ public:
     // Restore All: the defaults into the controls, then the page's Save.
     virtual void ResetToDefaults() {}
     virtual void ApplyOverclockSettings() {}
+    // Shows the curve editor of the selected GPU (cards with a VF curve).
+    virtual void OpenCurveEditor() {}
+    // Another program may have changed the card (the scanner leaves its
+    // curve): the page reads it again.
+    virtual void ReadCardAgain() {}
 
     bool IsLinkedChecked() const override { return false; }
 };

@@ -8,12 +8,16 @@
 #include "profile_values.h"
 
 #include "clocks.h"
+#include "curve_text.h"
+#include "vf_curve_points.h"
 #include "controller.h"
 #include "fans.h"
 #include "gpu_table.h"
 #include "lighting_modes.h"
 #include "power_thermal.h"
 #include "program_log.h"
+
+#include <algorithm>
 
 namespace profiles {
 
@@ -88,6 +92,37 @@ void ApplyVoltageAndTargets(const GpuValues& values, int n)
         SetPstates20VoltageMaxNvAPI(gpu, 0, values.NumberOr(ProfileValueName(n, L"GPUMaxVolt"), 0));
 }
 
+// A profile that keeps a curve of the user's own puts it back point by
+// point (only the points that differ from the card's). False when it keeps
+// none, or its text is damaged: the domain's one offset applies then. Held
+// back after an unclean end, a raised curve is not applied either: its
+// highest offset is kept aside and the one offset, 0, applies.
+bool ApplyCurve(const GpuValues& values, int n, const ClockDomain& clock, ProfileWindow& window)
+{
+    const int gpu = values.Gpu();
+    std::wstring text;
+    std::vector<int> offsets;
+    if (!values.ReadText(ProfileValueName(n, std::wstring(clock.prefix) + L"Curve"), text) || text.empty() ||
+        !curvetext::ParseOffsetsText(text, &offsets))
+        return false;
+    if (window.ClockOffsetsHeld(gpu) && *std::max_element(offsets.begin(), offsets.end()) > 0) {
+        window.HoldBackClockOffset(gpu, clock.domain, *std::max_element(offsets.begin(), offsets.end()));
+        window.ApplyClockOffset(gpu, clock.domain, 0, false);
+        return true;
+    }
+    VfCurvePoints held;
+    const bool read = ReadVfCurvePoints(gpu, clock.domain, static_cast<int>(offsets.size()), &held);
+    std::vector<VfPointOffset> points;
+    for (int k = 0; k < static_cast<int>(offsets.size()); ++k) {
+        const bool same = read && k < static_cast<int>(held.offsetMHz.size()) && held.offsetMHz[k] == offsets[k];
+        if (!same)
+            points.push_back(VfPointOffset{k, offsets[k]});
+    }
+    if (!points.empty())
+        window.ApplyCurvePoints(gpu, clock.domain, points, false);
+    return true;
+}
+
 void ApplyClock(const GpuValues& values, int n, const ClockDomain& clock, ProfileWindow& window)
 {
     const int gpu = values.Gpu();
@@ -102,7 +137,8 @@ void ApplyClock(const GpuValues& values, int n, const ClockDomain& clock, Profil
     };
     switch (ChooseClockGeneration(gpu, clock.domain)) {
     case ClockGeneration::VfCurve:
-        window.ApplyClockOffset(gpu, clock.domain, offset(L"Delta2"), false);
+        if (!ApplyCurve(values, n, clock, window))
+            window.ApplyClockOffset(gpu, clock.domain, offset(L"Delta2"), false);
         break;
     case ClockGeneration::Pstates20:
         SetPstates20NvAPI(gpu, clock.domain, 0, offset(L"Delta"));

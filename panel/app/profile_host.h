@@ -9,7 +9,10 @@
 // runs, and is tested, without any window.
 #pragma once
 
+#include "vf_curve_points.h"
+
 #include <string>
+#include <vector>
 
 namespace lighting {
 class Controller;
@@ -36,6 +39,9 @@ public:
     // The main window's clock-offset operation: the whole VF domain on a
     // worker, between 2049 begin and end; saveAfter is the end's save flag.
     virtual void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) = 0;
+    // The same for a curve of the user's own: only the given points (indices
+    // from the domain's first point) are written, each with its offset.
+    virtual void ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter) = 0;
     // ApplyFans(apply) for every GPU; with apply it runs the fan page's
     // LoadFanSettings first. Fixed duties come from ApplyFixedFanDuty below.
     virtual void ApplyFans(bool apply) = 0;

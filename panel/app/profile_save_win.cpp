@@ -7,9 +7,14 @@
 #include "profile_values.h"
 
 #include "clocks.h"
+#include "curve_text.h"
+#include "vf_curve_points.h"
 #include "gadget_readings.h"
 #include "fans.h"
 #include "power_thermal.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace profiles {
 
@@ -25,6 +30,24 @@ void WriteIfRead(const GpuValues& values, const std::wstring& name, Read read)
         values.WriteInt(name, value);
 }
 
+// A curve of the user's own (points with different offsets) is kept point
+// by point beside the domain's offset; a uniform one leaves the text empty,
+// so the profile applies its one offset as before.
+void SaveCurve(const GpuValues& values, int n, const ClockDomain& clock)
+{
+    VfCurvePoints points;
+    if (!ReadVfCurvePoints(values.Gpu(), clock.domain, curvetext::kMaxPoints, &points))
+        return;
+    const std::vector<int>& o = points.offsetMHz;
+    const bool custom = std::adjacent_find(o.begin(), o.end(), std::not_equal_to<int>()) != o.end();
+    // A curve the text cannot carry is not kept either: no stale copy of an
+    // older one may come back in its place.
+    std::wstring text;
+    if (!custom || !curvetext::OffsetsText(o, &text))
+        text.clear();
+    values.WriteText(ProfileValueName(n, std::wstring(clock.prefix) + L"Curve"), text);
+}
+
 void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)
 {
     const int gpu = values.Gpu();
@@ -36,6 +59,7 @@ void SaveClock(const GpuValues& values, int n, const ClockDomain& clock)
     case ClockGeneration::VfCurve:
         WriteIfRead(values, ProfileValueName(n, prefix + L"Delta2"),
                     [&](int* v) { return TryReadVfDomainOffset(gpu, clock.domain, v); });
+        SaveCurve(values, n, clock);
         break;
     case ClockGeneration::Pstates20:
         WriteIfRead(values, ProfileValueName(n, prefix + L"Delta"),

@@ -23,6 +23,7 @@ public:
     int powerMin = 0, powerDefault = 0, powerMax = 0, power = 0;
     int tempMin = 0, tempDefault = 0, tempMax = 0, temp = 0, priority = 0;
     int frl = 0;
+    int customCurve = 0;                            // 1: the graphics points hold different offsets
     std::vector<std::string> calls;
     // Reads that fail, by method name ("ClockControl", "PowerTarget", ...).
     std::set<std::string> failing;
@@ -37,6 +38,7 @@ public:
     ocpage::Read Pstates20(int domain, int kind) override;
     int SetPstates20(int domain, int mhz) override;
     ocpage::Read PercentOV() override { return Answer("PercentOV", boost); }
+    ocpage::Read CustomCurve(int /*domain*/) override { return Answer("CustomCurve", customCurve); }
     int SetPercentOV(int percent) override;
     ocpage::Read Pstates20Voltage(int kind) override;
     int SetPstates20Voltage(int mv) override;

@@ -2,6 +2,8 @@
 // of each generation, Linked, Reset and what Save sends, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_card.h"
 #include "oc_model.h"
 #include "oc_texts.h"
@@ -374,4 +376,41 @@ TEST(OcModel, ResetSendsItsValuesAfterAFailedRead) {
     FakePanel panel(&card);
     ApplySettings(card, panel, &s);
     EXPECT_NE(std::find(card.calls.begin(), card.calls.end(), "ClockOffset graphics 0"), card.calls.end());
+}
+
+// A curve of the user's own on the card: the graphics slider says "Curve",
+// and a Save leaves the curve alone unless the slider moved; Reset and a
+// curve that could not be read are not taken for it.
+TEST(OcModel, CustomCurveStaysUnlessTheSliderMovesOrResetRuns) {
+    struct Case {
+        const char* what;
+        bool failCurveRead;
+        int moveTo;              // -1: the slider is not moved
+        bool reset;
+        bool sendsGraphics;
+        const wchar_t* shown;
+    } cases[] = {
+        {"kept", false, -1, false, false, L"Curve"},
+        {"slider moved", false, 50, false, true, L"+50"},
+        {"reset", false, -1, true, true, L"+0"},
+        {"curve unread, not moved", true, -1, false, false, L"-20"},
+    };
+    for (const Case& c : cases) {
+        FakeCard card = FakeCard::VfCard();
+        card.clock[0].vfOffset = -20;
+        card.customCurve = 1;
+        if (c.failCurveRead) card.failing.insert("CustomCurve");
+        PageState s = InitialPageState();
+        RefreshFromCard(card, false, false, &s);
+        if (c.moveTo >= 0) s[kGpuClk].SetPosition(c.moveTo);
+        if (c.reset) ResetToDefaults(card, &s);
+        EXPECT_EQ(ValueText(s, kGpuClk), c.shown) << c.what;
+        FakePanel panel(&card);
+        ApplySettings(card, panel, &s);
+        const bool sent = std::any_of(card.calls.begin(), card.calls.end(), [](const std::string& call) {
+            return call.rfind("ClockOffset graphics", 0) == 0;
+        });
+        EXPECT_EQ(sent, c.sendsGraphics) << c.what;
+        EXPECT_EQ(ValueText(s, kGpuClk) == L"Curve", !c.sendsGraphics && !c.failCurveRead) << c.what;
+    }
 }

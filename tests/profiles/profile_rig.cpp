@@ -74,6 +74,14 @@ void RecordingHost::ApplyClockOffset(int gpu, int domain, int offsetMHz, bool sa
         SetVfDomainOffset(gpu, domain, offsetMHz);
 }
 
+void RecordingHost::ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter)
+{
+    Note("ApplyCurvePoints " + std::to_string(gpu) + " " + std::to_string(domain) + " " +
+         std::to_string(points.size()) + (saveAfter ? " save" : " nosave"));
+    if (runClockOffsets)
+        WriteVfCurvePoints(gpu, domain, points);
+}
+
 void RecordingHost::ApplyFans(bool apply)
 {
     Note(apply ? "ApplyFans 1" : "ApplyFans 0");

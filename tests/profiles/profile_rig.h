@@ -48,6 +48,7 @@ public:
     bool BusyPeriodRuns() const override { return busy; }
     void PostBusyBegin() override;
     void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) override;
+    void ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter) override;
     // What the main window's ApplyFans(1) sends: fixed duties through the
     // profiles, automatic control for mode 0.
     void ApplyFans(bool apply) override;

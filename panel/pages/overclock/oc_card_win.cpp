@@ -4,6 +4,10 @@
 #include "frame_rate_limit.h"
 #include "gpu_table.h"
 #include "power_thermal.h"
+#include "vf_curve_points.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace ocpage {
 
@@ -55,5 +59,15 @@ bool GpuCard::PowerTempLink(float percent, float* celsius) {
 int GpuCard::FrameRateLimit() { return dump_frl(); }
 int GpuCard::SetFrameRateLimit(int fps) { return modify_frl(fps); }
 void GpuCard::ArmDebugModeWarning() { ::ArmDebugModeWarning(1); }
+
+Read GpuCard::CustomCurve(int domain) {
+    // The whole domain, as far as the driver describes it.
+    constexpr int kAllPoints = 255;
+    VfCurvePoints points;
+    if (!ReadVfCurvePoints(gpu_, domain, kAllPoints, &points))
+        return std::nullopt;
+    const auto& o = points.offsetMHz;
+    return std::adjacent_find(o.begin(), o.end(), std::not_equal_to<int>()) != o.end() ? 1 : 0;
+}
 
 } // namespace ocpage

@@ -27,6 +27,7 @@ public:
     int FrameRateLimit() override;
     int SetFrameRateLimit(int fps) override;
     void ArmDebugModeWarning() override;
+    Read CustomCurve(int domain) override;
 
 private:
     int gpu_;

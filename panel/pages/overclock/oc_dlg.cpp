@@ -6,6 +6,8 @@
 #include "main_ids.h"
 #include "oc_card_win.h"
 #include "process_utils.h"
+#include "profile_host.h"
+#include "profile_values.h"
 #include "settings_store.h"
 #include "skin_files.h"
 #include "skin_fonts.h"
@@ -115,6 +117,10 @@ void OCDlg::CreateControls()
     prioritizeLabel_.CreateFromSkin(prioritize.c_str(), 2, hwnd_, -1, nullptr, kLayoutSection,
                                     L"TextlabelPrioritize", text, s, kValueColour);
 
+    const std::wstring curve = ReadSkinText(kTextSection, L"Curve", L"Curve");
+    curve_.CreateFromSkin(curve.c_str(), hwnd_, kCurve, nullptr, kLayoutSection, L"ButtonCurve", nullptr,
+                          buttonFont_.Get(), s, CCButton::kPlain);
+    curve_.Show(SW_HIDE);
     scan_.CreateFromSkin(L"Zentrac", hwnd_, kScan, nullptr, kLayoutSection, L"ButtonZentrac", nullptr, s,
                          CCButton::kPlain);
     save_.CreateFromSkin(L"Save", hwnd_, kSave, nullptr, kLayoutSection, L"ButtonSave", nullptr, buttonFont_.Get(), s,
@@ -157,6 +163,17 @@ void OCDlg::ApplyHeldOffsets()
     if (!Host()) return;
     crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
     const int gpu = Host()->SelectedGpu();
+    // What was held back was a curve of the user's own: the active profile
+    // again, now without holding anything back, puts it back point by point.
+    std::wstring curve;
+    const std::wstring curveName = profiles::ProfileValueName(Host()->CurrentProfile(), L"CClkCurve");
+    if (settings::ReadGpuLongText(gpu, settings::kCompany, settings::kApp, curveName.c_str(), curve) == 0 &&
+        !curve.empty()) {
+        crashguard::Release(guard, gpu);
+        Host()->Profiles().ApplyProfile(gpu, Host()->CurrentProfile());
+        ShowGuardNotice();
+        return;
+    }
     ReadControls();
     state_[kGpuClk].SetPosition(crashguard::HeldOffset(guard, gpu, crashguard::kGraphicsDomain));
     state_[kMemClk].SetPosition(crashguard::HeldOffset(guard, gpu, crashguard::kMemoryDomain));
@@ -209,6 +226,36 @@ void OCDlg::RefreshOverclockPage()
     RefreshFromCard(card, linked, Host()->IsFahrenheit(), &state_);
     ShowState();
     ShowGuardNotice();
+    // The curve editor is for cards whose graphics clock is a VF curve.
+    const Read vfMax = card.ClockInfo(kGraphicsDomain, 3);
+    curve_.Show(Host()->GpuCount() > 0 && vfMax && *vfMax > 0 ? SW_SHOW : SW_HIDE);
+}
+
+void OCDlg::OnGpuChanged()
+{
+    RefreshOverclockPage();
+    if (curveDlg_.IsOpen()) curveDlg_.ReloadFromCard();
+}
+
+void OCDlg::OnBusyEnded()
+{
+    RefreshOverclockPage();
+    if (curveDlg_.IsOpen()) curveDlg_.ReloadFromCard();
+}
+
+void OCDlg::OpenCurveEditor()
+{
+    if (!Host() || !curve_.IsVisible()) return;   // no VF curve on this card
+    curveDlg_.Open(*Host(), this, hwnd_, GetScale());
+}
+
+bool OCDlg::ConfirmCurveReplaced()
+{
+    const std::wstring question = ReadSkinText(
+        L"Curve", L"Replace", L"The card holds a curve of its own. Replace it by one offset for every point?");
+    // Not titled "Kestrovan" alone: other programs find the panel by that title.
+    const std::wstring caption = ReadSkinText(L"Curve", L"ReplaceTitle", L"Replace the curve") + L" - Kestrovan";
+    return MessageBoxW(Host()->MainWindow(), question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void OCDlg::ResetToDefaults()
@@ -249,6 +296,13 @@ void OCDlg::Save(bool offerTrial)
     // is no longer offered.
     crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
     crashguard::Release(guard, gpu);
+    // Moving the graphics slider replaces a curve of the user's own: only
+    // with a yes; a no keeps the curve and saves the rest.
+    ReadControls();
+    if (state_.graphicsCurve && state_[kGpuClk].MovedByUser() && !ConfirmCurveReplaced()) {
+        state_[kGpuClk].SetPosition(state_[kGpuClk].readPosition);
+        ShowState();
+    }
     // What the card has now, for a trial's way back.
     PageState before = state_;
     const bool trial = offerTrial && Host()->GpuCount() > 0 &&
@@ -262,6 +316,7 @@ void OCDlg::Save(bool offerTrial)
     // profile once they have written; a snapshot now would miss their offsets.
     if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
     if (trial && !SameSettings(before, state_)) {
+        trialCurve_.clear();
         trialBefore_ = before;
         trialGpu_ = gpu;
         trialBox_.StartTrial(Host()->MainWindow(), this);
@@ -274,12 +329,31 @@ bool OCDlg::RevertTrial()
     if (!Host()) return true;
     // The settings belong to the GPU they were tried on; the panel may be
     // finishing the Save's busy period.
-    if (Host()->SelectedGpu() != trialGpu_) return true;
+    if (Host()->SelectedGpu() != trialGpu_) {
+        trialCurve_.clear();
+        return true;
+    }
     if (Host()->BusyPeriodRuns()) return false;
+    if (!trialCurve_.empty()) {
+        Host()->PostBusyBegin();
+        Host()->ApplyCurvePoints(trialGpu_, kGraphicsDomain, trialCurve_, true);
+        trialCurve_.clear();
+        return true;
+    }
     state_ = trialBefore_;
     ShowState();
     if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
     return true;
+}
+
+void OCDlg::CurveApplied(int gpu, const std::vector<VfPointOffset>& previous)
+{
+    crashguard::RegistryStore guard(settings::kCompany, settings::kApp);
+    crashguard::Release(guard, gpu);   // the user's own offsets from now on, as a Save
+    if (settings::ReadAppInt(settings::kCompany, settings::kApp, L"TryOverclock", 0) != 1) return;
+    trialCurve_ = previous;
+    trialGpu_ = gpu;
+    trialBox_.StartTrial(Host()->MainWindow(), this);
 }
 
 void OCDlg::StartScanner()
@@ -316,6 +390,9 @@ bool OCDlg::OnClicked(int id)
     case kScan:
         StartScanner();
         return true;
+    case kCurve:
+        OpenCurveEditor();
+        return true;
     default:
         return false;
     }
@@ -337,6 +414,9 @@ bool OCDlg::OnScroll(int id, int /*code*/, bool vertical)
 
 bool OCDlg::OnShowWindow(bool show, int status)
 {
+    // The editor belongs to this page: it goes when the page goes (another
+    // page, the tray), dropping what was not applied.
+    if (!show) curveDlg_.Close();
     // What the user sees on coming back is the card's state, not unsaved positions.
     if (show) RefreshOverclockPage();
     return CCDlg::OnShowWindow(show, status);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "button_ctrl.h"
+#include "curve_dlg.h"
 #include "oc_model.h"
 #include "panel_page.h"
 #include "slider_control2.h"
@@ -14,7 +15,7 @@
 #include "trial_box_win.h"
 #include "win_owners.h"
 
-class OCDlg : public OverclockPage, private TrialBox::Owner {
+class OCDlg : public OverclockPage, private TrialBox::Owner, private CCurveDlg::Owner {
 public:
     // Controls; the sliders follow ocpage::Quantity from kFirstSlider.
     static constexpr int kFirstSlider = 12395;       // 12395..12400
@@ -25,6 +26,7 @@ public:
     static constexpr int kLinked = 12418;
     static constexpr int kPrioritize = 12419;
     static constexpr int kScan = 12420;
+    static constexpr int kCurve = 12421;             // opens the curve editor (VF curve cards)
     // Offsets held back after an unclean end: the notice and "Apply again".
     static constexpr int kGuardNotice = 12413;
     static constexpr int kApplyAgain = 12414;
@@ -36,11 +38,13 @@ public:
     // OverclockPage: Restore All's two steps, and the profile's question.
     void ResetToDefaults() override;
     void ApplyOverclockSettings() override;
+    void OpenCurveEditor() override;
     bool IsLinkedChecked() const override { return linked_.IsChecked(); }
 
     // PanelPage hooks.
-    void OnGpuChanged() override { RefreshOverclockPage(); }
-    void OnBusyEnded() override { RefreshOverclockPage(); }
+    void OnGpuChanged() override;
+    void OnBusyEnded() override;
+    void ReadCardAgain() override { OnBusyEnded(); }
     void SetupTooltips() override;
     void SetTooltipRelay(bool relay) override { tooltipRelay_ = relay; }
 
@@ -59,7 +63,12 @@ private:
     void ShowGuardNotice();
     void ApplyHeldOffsets();
     bool RevertTrial() override;
+    // An Apply of the curve editor: with "TryOverclock" on, a trial as for Save.
+    void CurveApplied(int gpu, const std::vector<VfPointOffset>& previous) override;
     void StartScanner();
+    // The user moved the graphics slider while the card holds a curve of
+    // its own: true when the uniform offset may replace it.
+    bool ConfirmCurveReplaced();
     // The page state from the controls, and back.
     void ReadControls();
     void ShowState();
@@ -77,6 +86,8 @@ private:
     CTransparentStatic2 linkedLabel_;
     CTransparentStatic2 prioritizeLabel_;
     CCButton scan_;
+    CButtonCtrl curve_;
+    CCurveDlg curveDlg_;
     CButtonCtrl save_;
     CButtonCtrl reset_;
     CButtonCtrl linked_;
@@ -88,4 +99,5 @@ private:
     TrialBox trialBox_;
     ocpage::PageState trialBefore_;
     int trialGpu_ = -1;
+    std::vector<VfPointOffset> trialCurve_;    // a curve trial's way back (empty: a Save's)
 };

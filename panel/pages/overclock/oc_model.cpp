@@ -26,7 +26,7 @@ PageState InitialPageState() {
 std::wstring ValueText(const PageState& state, Quantity q) {
     const Slider& s = state[q];
     switch (q) {
-    case kGpuClk:
+    case kGpuClk: return state.ShowsGraphicsCurve() ? L"Curve" : FormatClockOffset(s.position);
     case kMemClk: return FormatClockOffset(s.position);
     case kGpuVolt: return FormatVoltage(s.position);
     case kFrameRate: return FormatFrameRate(s.position, s.maximum);
@@ -38,7 +38,7 @@ std::wstring ValueText(const PageState& state, Quantity q) {
 
 std::wstring UnitText(const PageState& state, Quantity q) {
     switch (q) {
-    case kGpuClk:
+    case kGpuClk: return state.ShowsGraphicsCurve() ? L"" : L"MHz";
     case kMemClk: return L"MHz";
     case kGpuVolt: return state.voltageInMillivolts ? L"mV" : L"%";
     case kFrameRate: return L"FPS";
@@ -189,6 +189,12 @@ void RefreshFromCard(Card& card, bool storedLinked, bool fahrenheit, PageState* 
     state->fahrenheit = fahrenheit;
     PageState& s = *state;
     s[kGpuClk].unread = !RefreshClock(card, kGraphicsDomain, state);
+    // A curve that could not be read may be the user's own: the slider then
+    // counts as unread, and a Save sends its offset only once it is moved.
+    const Read curve = card.ClockInfo(kGraphicsDomain, 3).value_or(0) > 0 ? card.CustomCurve(kGraphicsDomain) : Read(0);
+    s.graphicsCurve = curve && *curve == 1;
+    if (!curve)
+        s[kGpuClk].unread = true;
     s[kMemClk].unread = !RefreshClock(card, kMemoryDomain, state);
     s[kGpuVolt].unread = !RefreshVoltage(card, state);
     s[kPwrTarget].unread = !RefreshPower(card, state);
@@ -226,6 +232,7 @@ void ResetToDefaults(Card& card, PageState* state) {
     }
     state->linked = false;
     state->prioritize = false;
+    state->graphicsCurve = false;    // every point goes back to 0
     s[kTempTarget].enabled = true;
 }
 
@@ -269,7 +276,8 @@ int ApplySettings(Card& card, Panel& panel, PageState* state) {
         card.SetFrameRateLimit(fps);
 
     int started = 0;
-    ApplyClock(card, panel, kGraphicsDomain, s[kGpuClk], &started);
+    if (!s.ShowsGraphicsCurve())     // a curve of the user's own stays as it is
+        ApplyClock(card, panel, kGraphicsDomain, s[kGpuClk], &started);
     ApplyClock(card, panel, kMemoryDomain, s[kMemClk], &started);
 
     card.ArmDebugModeWarning();

@@ -42,6 +42,12 @@ struct PageState {
     bool prioritize = false;
     bool fahrenheit = false;             // the panel's temperature unit is degree F
     bool voltageInMillivolts = false;    // the card's voltage control is a delta in mV, not a percent
+    // The card holds a graphics curve of the user's own (points with
+    // different offsets): the slider shows "Curve", and a Save leaves the
+    // curve alone unless the slider was moved.
+    bool graphicsCurve = false;
+
+    bool ShowsGraphicsCurve() const { return graphicsCurve && !slider[kGpuClk].MovedByUser(); }
 
     Slider& operator[](Quantity q) { return slider[q]; }
     const Slider& operator[](Quantity q) const { return slider[q]; }
@@ -82,6 +88,9 @@ public:
     virtual int FrameRateLimit() = 0;                         // dump_frl
     virtual int SetFrameRateLimit(int fps) = 0;               // modify_frl
     virtual void ArmDebugModeWarning() = 0;                   // ArmDebugModeWarning(1)
+    // 1 when the domain's VF points hold different offsets, 0 when one
+    // offset (or no curve); a card without the reading holds none.
+    virtual Read CustomCurve(int /*domain*/) { return 0; }
 };
 
 // What the page asks of the panel while it applies.
