@@ -19,6 +19,11 @@ void ShutdownNvAPI();
 
 uint32_t GetGpuCount();
 
+// Counts the table's rebuilds (InitializeNvAPI, ShutdownNvAPI): what was read
+// of a GPU index before another generation may belong to another card now.
+// Fixed records kept per GPU are kept per generation.
+uint32_t GetGpuTableGeneration();
+
 // The handle of a GPU index, or nullptr for an index without a GPU.
 NvPhysicalGpuHandle GetGpuHandle(int gpu);
 

@@ -13,7 +13,17 @@ std::vector<Card>& Table()
 }
 } // namespace
 
-void Set(std::vector<Card> cards) { Table() = std::move(cards); }
+uint32_t& Generation()
+{
+    static uint32_t generation = 0;   // a new table: the store opens its keys again
+    return generation;
+}
+
+void Set(std::vector<Card> cards)
+{
+    Table() = std::move(cards);
+    ++Generation();
+}
 
 } // namespace fakecards
 
@@ -26,3 +36,5 @@ int settings::ReadCardIdentity(int gpu, uint32_t& deviceId, uint32_t& subSystemI
     subSystemId = cards[gpu].subSystemId;
     return 0;
 }
+
+uint32_t settings::CardTableGeneration() { return fakecards::Generation(); }

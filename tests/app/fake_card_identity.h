@@ -15,5 +15,7 @@ struct Card {
 
 // The machine's cards by GPU index; an index past the end fails to read.
 void Set(std::vector<Card> cards);
+// Counts the tables set (the store's CardTableGeneration).
+uint32_t& Generation();
 
 } // namespace fakecards
