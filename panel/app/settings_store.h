@@ -5,7 +5,7 @@
 // No value is cached: each call reads or writes the registry, the single
 // source of truth. The keys themselves stay open for the session
 // (store_keys.h): opened again when the GPU table is rebuilt or a key was
-// deleted, closed by CloseStoreKeys.
+// deleted (the uninstaller removing the settings, say).
 //
 // Every function returns 0 for success and 1 for failure and leaves no key
 // open on failure. Callers treat a failed read as a missing value and ignore
@@ -69,10 +69,6 @@ int ReadAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name
                  wchar_t* buffer, DWORD* size);
 int WriteAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                   const wchar_t* text);
-
-// Closes the kept keys (before the settings are removed); the next value
-// opens them again.
-void CloseStoreKeys();
 
 // One value on an open key. Used for the program-wide values on the key from
 // OpenAppKey; size rules as ReadGpuValue.

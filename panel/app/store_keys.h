@@ -3,8 +3,8 @@
 // driver call for the card's identity: five times a second for the lighting
 // tick alone. The kept keys are opened again when the GPU table is rebuilt (a
 // card may sit at another index) and when one was deleted from outside (its
-// handle then answers ERROR_KEY_DELETED); CloseStoreKeys drops them before
-// the settings are removed. Used by settings_store_win.cpp and
+// handle then answers ERROR_KEY_DELETED, and the path is opened again). The
+// process's end closes them. Used by settings_store_win.cpp and
 // app_settings_win.cpp only.
 #pragma once
 

@@ -46,12 +46,6 @@ public:
             return opened == ERROR_SUCCESS ? work(key) : opened;
         });
     }
-    void CloseAll()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        Close();
-    }
-
 private:
     // A key deleted under us (settings removed, a test's clean-up) answers
     // ERROR_KEY_DELETED, and nothing opens below it: the path is opened
@@ -147,7 +141,5 @@ LSTATUS OnGpuKey(int gpu, const wchar_t* company, const wchar_t* app, const KeyW
 {
     return Kept().OnGpu(gpu, company, app, work);
 }
-
-void CloseStoreKeys() { Kept().CloseAll(); }
 
 } // namespace settings

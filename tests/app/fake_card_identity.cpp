@@ -11,7 +11,10 @@ std::vector<Card>& Table()
     static std::vector<Card> cards;
     return cards;
 }
+int g_identityReads = 0;
 } // namespace
+
+int IdentityReads() { return g_identityReads; }
 
 uint32_t& Generation()
 {
@@ -29,6 +32,7 @@ void Set(std::vector<Card> cards)
 
 int settings::ReadCardIdentity(int gpu, uint32_t& deviceId, uint32_t& subSystemId)
 {
+    ++fakecards::g_identityReads;
     const auto& cards = fakecards::Table();
     if (gpu < 0 || static_cast<size_t>(gpu) >= cards.size() || !cards[gpu].readable)
         return 1;
