@@ -70,6 +70,10 @@ int ReadAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name
 int WriteAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                   const wchar_t* text);
 
+// Registry keys the store has opened or created so far, each level of a
+// path counted (what the benchmark watches: opens cost server round trips).
+uint64_t StoreKeyOpenCount();
+
 // One value on an open key. Used for the program-wide values on the key from
 // OpenAppKey; size rules as ReadGpuValue.
 int QueryTextValue(HKEY key, const wchar_t* name, wchar_t* buffer, DWORD* size);

@@ -5,6 +5,7 @@
 #include "settings_store.h"
 #include "settings_text.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,11 +16,15 @@ namespace {
 
 constexpr REGSAM kAccess = KEY_ALL_ACCESS | KEY_WOW64_32KEY;
 
+std::atomic<uint64_t> g_opens{0};
+
 // Opens name below parent, or creates it when it cannot be opened.
 bool OpenOrCreate(HKEY parent, const wchar_t* name, RegKey& key)
 {
+    ++g_opens;
     if (RegOpenKeyExW(parent, name, 0, kAccess, key.Receive()) == ERROR_SUCCESS)
         return true;
+    ++g_opens;
     return RegCreateKeyExW(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess,
                            nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
 }
@@ -79,6 +84,7 @@ private:
             reused_ = true;
         } else {
             RegKey software, companyKey;
+            ++g_opens;
             if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, kAccess, software.Receive())
                     != ERROR_SUCCESS ||
                 !OpenOrCreate(software.Get(), company, companyKey) ||
@@ -131,6 +137,8 @@ KeptKeys& Kept()
 }
 
 } // namespace
+
+uint64_t StoreKeyOpenCount() { return g_opens; }
 
 LSTATUS OnAppKey(const wchar_t* company, const wchar_t* app, const KeyWork& work)
 {
