@@ -9,7 +9,7 @@ state=$1
 floor=$(wine_start "$SUITE_OUT/tools/floor_dialog.exe" --hidden)
 server=
 for _ in $(seq 300); do
-  server=$(_wineserver_pid)
+  server=$(_wineserver_pid 2>/dev/null)
   [ -n "$server" ] && break
   sleep 0.1
 done

@@ -81,7 +81,7 @@ start_floor()
 measure()
 {
   local label=$1 panel_server p0 f0 p1 f1 r0 fr0 r1 fr1 calls0 calls1 reg0 reg1 i2c0 i2c1 sets
-  panel_server=$(_wineserver_pid)
+  panel_server=$(_wineserver_pid 2>/dev/null)
   calls0=$(panel_ctl calls); reg0=$(panel_ctl regopens); i2c0=$(vgpu get gpu0.i2c.transfers)
   vgpu mark >/dev/null
   p0=$(( $(_cpu_ns "$PANEL_PID") + $(_cpu_ns "$panel_server") ))
