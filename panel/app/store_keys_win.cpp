@@ -51,6 +51,7 @@ public:
             return opened == ERROR_SUCCESS ? work(key) : opened;
         });
     }
+
 private:
     // A key deleted under us (settings removed, a test's clean-up) answers
     // ERROR_KEY_DELETED, and nothing opens below it: the path is opened
