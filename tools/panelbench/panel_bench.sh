@@ -185,7 +185,7 @@ printf '%-44s %s x   goal 1.2: %s\n' "tray, CPU against the floor" "$(stats "${t
   "$(verdict "$(stats "${tray_ratios[@]}" | cut -d' ' -f1)" 1.2)"
 printf '%-44s %s x   goal 2.5: %s\n' "status page visible" "$(stats "${status_ratios[@]}")" \
   "$(verdict "$(stats "${status_ratios[@]}" | cut -d' ' -f1)" 2.5)"
-printf '%-44s %s x   goal 2: %s\n' "other pages visible (highest)" "$(stats "${ratios_all[@]}")" \
+printf '%-44s %s x   goal 2: %s\n' "other pages visible (the highest must meet)" "$(stats "${ratios_all[@]}")" \
   "$(verdict "$(printf '%s\n' "${ratios_all[@]}" | sort -g | tail -n 1)" 2)"
 printf '%-44s %s   goal 20: %s\n' "Wine server requests a second, tray" "$(stats "${tray_requests[@]}")" \
   "$(verdict "$(stats "${tray_requests[@]}" | cut -d' ' -f1)" 20)"
