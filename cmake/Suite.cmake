@@ -41,6 +41,24 @@ include(GoogleTest)
 # Places: what ships, the virtual card, helper tools.
 function(suite_ship target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_OUT}/dist)
+  suite_strip(${target})
+endfunction()
+
+# suite_strip(target): the program without its debug information, which
+# Wine reads into private memory at every start (11 MB of the panel's 14).
+# The symbols go to SUITE_OUT/symbols/TARGET.debug, named in the program
+# (a GNU debug link), for the debugger and for reading crash dumps.
+function(suite_strip target)
+  if(NOT MINGW OR NOT CMAKE_OBJCOPY OR NOT CMAKE_STRIP)
+    return()   # MSVC keeps its symbols apart (PDB) already
+  endif()
+  set(symbols ${SUITE_OUT}/symbols/${target}.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SUITE_OUT}/symbols
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${symbols}
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${symbols} $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()
 
 function(suite_sim target)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fan_reads.h"
+#include "fixed_records.h"
 #include "fans.h"
 
 using namespace gpurec;
@@ -14,7 +15,9 @@ namespace gpucall {
 
 NvStatus ReadCoolersInfo(NvPhysicalGpuHandle h, FanCoolersInfo* rec) {
     static const uint32_t kVersions[] = {kFanCoolersInfoV1};
-    const NvStatus status = QueryRecord(nvid::kFanCoolersInfo, h, rec, kVersions);
+    const NvStatus status = QueryFixedRecord(nvid::kFanCoolersInfo, h, rec, [&] {
+        return QueryRecord(nvid::kFanCoolersInfo, h, rec, kVersions);
+    });
     // A driver older than the fan-cooler interface lacks its functions
     // altogether: its fans are on the older interface, as when it answers
     // "not supported", not fans without readings.

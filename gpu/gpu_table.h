@@ -19,6 +19,16 @@ void ShutdownNvAPI();
 
 uint32_t GetGpuCount();
 
+// Counts the table's rebuilds (InitializeNvAPI, ShutdownNvAPI): what was read
+// of a GPU index before another generation may belong to another card now.
+// Fixed records kept per GPU are kept per generation.
+uint32_t GetGpuTableGeneration();
+
+// Keeps the records that never change for a card (fixed_records.h) once read,
+// per GPU and table: on for the panel, which reads them with every reading;
+// off (the default) reads the driver each time.
+void KeepFixedRecords(bool keep);
+
 // The handle of a GPU index, or nullptr for an index without a GPU.
 NvPhysicalGpuHandle GetGpuHandle(int gpu);
 

@@ -16,6 +16,7 @@ namespace {
 
 NvPhysicalGpuHandle g_handles[kMaxGpus];
 uint32_t g_count = 0;
+std::atomic<uint32_t> g_generation{0};
 bool g_driverStarted = false;   // NvAPI_Initialize succeeded: NvAPI_Unload is owed
 
 // Starts set: the first refusal of a run is shown.
@@ -52,6 +53,7 @@ uint32_t InitializeNvAPI() {
     for (auto& h : g_handles)
         h = nullptr;
     g_count = 0;
+    ++g_generation;
     if (!LoadNvAPI()) {
         diag::LogLine("driver", "nvapi64.dll could not be loaded from the system directory");
         return 0;
@@ -69,6 +71,7 @@ void ShutdownNvAPI() {
     for (auto& h : g_handles)
         h = nullptr;
     g_count = 0;
+    ++g_generation;
     if (g_driverStarted)
         NvApiCall(nvid::kUnload);   // the driver ends what it runs for us (an overclock scan, say)
     g_driverStarted = false;
@@ -76,6 +79,8 @@ void ShutdownNvAPI() {
 }
 
 uint32_t GetGpuCount() { return g_count; }
+
+uint32_t GetGpuTableGeneration() { return g_generation; }
 
 NvPhysicalGpuHandle GetGpuHandle(int gpu) {
     if (gpu < 0 || static_cast<uint32_t>(gpu) >= g_count)

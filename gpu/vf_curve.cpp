@@ -4,6 +4,7 @@
 #include "clock_records.h"
 #include "clocks.h"
 #include "driver_calls.h"
+#include "fixed_records.h"
 
 using namespace gpurec;
 
@@ -14,10 +15,15 @@ std::unique_ptr<CLIENT_CLK_INFO> ReadClkInfo(NvPhysicalGpuHandle h, const char* 
     static const uint32_t kDomainVersions[] = {kClockDomainsInfoV1};
     static const uint32_t kPointVersions[] = {kVfPointsInfoV1};
     auto info = std::make_unique<CLIENT_CLK_INFO>();
-    if (CheckNvStatus(gpucall::QueryRecord(nvid::kClockDomainsInfo, h, &info->domains, kDomainVersions),
-                      signature) != 0)
+    const NvStatus domains = gpucall::QueryFixedRecord(nvid::kClockDomainsInfo, h, &info->domains, [&] {
+        return gpucall::QueryRecord(nvid::kClockDomainsInfo, h, &info->domains, kDomainVersions);
+    });
+    if (CheckNvStatus(domains, signature) != 0)
         return nullptr;
-    if (CheckNvStatus(gpucall::QueryRecord(nvid::kVfPointsInfo, h, &info->points, kPointVersions), signature) != 0)
+    const NvStatus points = gpucall::QueryFixedRecord(nvid::kVfPointsInfo, h, &info->points, [&] {
+        return gpucall::QueryRecord(nvid::kVfPointsInfo, h, &info->points, kPointVersions);
+    });
+    if (CheckNvStatus(points, signature) != 0)
         return nullptr;
     return info;
 }

@@ -59,6 +59,7 @@ void LightingModes::LoadLedSettings()
 
 void LightingModes::SaveLedSettings()
 {
+    ForgetStoredModes();
     if (page_ && page_->CheckedModeButton() != kNoButton)
         settings_[kLedMode] = uint32_t(page_->CheckedModeButton());
     SaveGpuLedSettings(store_, currentGpu_, settings_);
@@ -161,10 +162,51 @@ void LightingModes::SendStoredMode(int gpu, const LedSettings& s)
     }
 }
 
+void LightingModes::ForgetStoredModes()
+{
+    for (bool& known : storedModeKnown_)
+        known = false;
+    if (modesForgotten_)
+        modesForgotten_();
+}
+
+bool LightingModes::StoredMode(int gpu, uint32_t& mode)
+{
+    if (gpu < 0 || gpu >= kMaxGpus)
+        return false;
+    if (!storedModeKnown_[gpu]) {
+        if (!ReadGpuNumber(store_, gpu, KeyInfo(kLedMode).name, storedMode_[gpu]))
+            return false;   // a failed read is not kept: the next tick reads again
+        storedModeKnown_[gpu] = true;
+    }
+    mode = storedMode_[gpu];
+    return true;
+}
+
+bool LightingModes::PanelRunsColours()
+{
+    const int count = std::min(controller_.Hardware().GpuCount(), kMaxGpus);
+    for (int gpu = 0; gpu < count; ++gpu) {
+        uint32_t mode;
+        if (StoredMode(gpu, mode) && !ModeForcedOff(gpu) &&
+            (mode == kModeGpuTemperature || mode == kModeRainbow))
+            return true;
+    }
+    return false;
+}
+
+void LightingModes::ApplyAllGpusStatic()
+{
+    for (int i = 0; i < 3; ++i)
+        ApplyAllGpus(false);
+}
+
 void LightingModes::ApplyAllGpus(bool full)
 {
-    if (full)
+    if (full) {
+        ForgetStoredModes();   // a profile load or a restart of the settings
         LoadLedSettings();
+    }
     const int count = std::min(controller_.Hardware().GpuCount(), kMaxGpus);
     for (int gpu = 0; gpu < count; ++gpu) {
         if (full) {
@@ -194,7 +236,7 @@ void LightingModes::ApplyAllGpus(bool full)
         if (saver_ && saver_->SavingGpu() == gpu)
             continue;
         uint32_t mode;
-        if (!ReadGpuNumber(store_, gpu, KeyInfo(kLedMode).name, mode) || ModeForcedOff(gpu))
+        if (!StoredMode(gpu, mode) || ModeForcedOff(gpu))
             continue;
         if (mode == kModeGpuTemperature) {
             TemperatureRow& row = Row(gpu);
@@ -370,7 +412,7 @@ bool LightingModes::DynamicLightTick(LightFrameSource& source)
     const int count = std::min(controller_.Hardware().GpuCount(), kMaxGpus);
     for (int gpu = 0; gpu < count; ++gpu) {
         uint32_t mode;
-        if (!ReadGpuNumber(store_, gpu, KeyInfo(kLedMode).name, mode) || mode != kModeDynamicLight)
+        if (!StoredMode(gpu, mode) || mode != kModeDynamicLight)
             continue;
         if (saver_ && saver_->SavingGpu() == gpu)
             continue;

@@ -13,6 +13,8 @@
 #include "led_settings.h"
 #include "lighting_page.h"
 
+#include <functional>
+
 namespace lighting {
 
 constexpr int kTemperatureRows = 64;
@@ -54,6 +56,21 @@ public:
     // change of the selected GPU.
     void ApplyAllGpus(bool full);
 
+    // Each GPU's stored mode is read once and kept: the tick would otherwise
+    // read it from the registry five times a second. Everything that writes
+    // a mode goes through SaveLedSettings or a full ApplyAllGpus, which both
+    // forget the kept modes; a caller that writes one itself forgets them too.
+    void ForgetStoredModes();
+    // Told whenever the kept modes are forgotten (a mode may have changed):
+    // the owner of the tick's timer goes back to the fast tick.
+    void SetModesForgottenListener(std::function<void()> listener) { modesForgotten_ = std::move(listener); }
+    // True when some GPU runs a mode whose colours the panel sends each tick
+    // (GPU temperature, rainbow); otherwise a tick has nothing to send.
+    bool PanelRunsColours();
+    // Three ticks' work at once (rainbow steps, one sync poll) for a timer
+    // three times slower, while PanelRunsColours() is false.
+    void ApplyAllGpusStatic();
+
     uint32_t GpuTemperatureColour(int gpu);
     void RainbowStep();
     void AutoSyncPoll();
@@ -80,6 +97,7 @@ public:
 
 private:
     void SendStoredMode(int gpu, const LedSettings& s);
+    bool StoredMode(int gpu, uint32_t& mode);
     bool ModeForcedOff(int gpu) const;
     void LeaveSyncRule(int pressedMode);
     bool CurrentIs(Capability c) const { return controller_.HasCapability(currentGpu_, c); }
@@ -98,6 +116,10 @@ private:
     int lastAppliedMode_ = -1;
     int tickCalls_ = 0;
     bool busy_ = false;
+    // Modes read once since the last ForgetStoredModes (kept only when read).
+    uint32_t storedMode_[kMaxGpus] = {};
+    bool storedModeKnown_[kMaxGpus] = {};
+    std::function<void()> modesForgotten_;
 };
 
 } // namespace lighting

@@ -1,8 +1,8 @@
 #include "app_settings.h"
 
-#include "reg_key.h"
 #include "settings_store.h"
 #include "settings_text.h"
+#include "store_keys.h"
 
 namespace settings {
 namespace {
@@ -17,32 +17,26 @@ bool IsOne(const wchar_t* company, const wchar_t* app, const wchar_t* name)
 int ReadAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                int defaultValue)
 {
-    RegKey key;
-    if (OpenAppKey(key.Receive(), company, app) != 0)
-        return defaultValue;
     wchar_t text[kNumberValueCount];
     DWORD size = sizeof(text);
     int32_t value = defaultValue;
-    if (QueryTextValue(key.Get(), name, text, &size) != 0 || !ParseIntText(text, value))
+    if (ReadAppValue(company, app, name, text, &size) != 0 || !ParseIntText(text, value))
         return defaultValue;
     return value;
 }
 
 bool HasAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name)
 {
-    RegKey key;
-    if (OpenAppKey(key.Receive(), company, app) != 0)
-        return true;
-    return RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
+    const LSTATUS status = OnAppKey(company, app, [name](HKEY key) {
+        return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr);
+    });
+    return status != ERROR_FILE_NOT_FOUND;
 }
 
 int WriteAppText(const wchar_t* company, const wchar_t* app, const wchar_t* name,
                  const wchar_t* text)
 {
-    RegKey key;
-    if (OpenAppKey(key.Receive(), company, app) != 0)
-        return 1;
-    return SetTextValue(key.Get(), name, text);
+    return WriteAppValue(company, app, name, text);
 }
 
 int WriteAppInt(const wchar_t* company, const wchar_t* app, const wchar_t* name,

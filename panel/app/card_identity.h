@@ -10,4 +10,8 @@ namespace settings {
 // identity cannot be read (no such card, driver failure).
 int ReadCardIdentity(int gpu, uint32_t& deviceId, uint32_t& subSystemId);
 
+// Changes whenever the card table is rebuilt: an identity read before may no
+// longer belong to the same index.
+uint32_t CardTableGeneration();
+
 } // namespace settings

@@ -2,6 +2,7 @@
 #include "card_identity.h"
 
 #include "gpu_info.h"
+#include "gpu_table.h"
 
 int settings::ReadCardIdentity(int gpu, uint32_t& deviceId, uint32_t& subSystemId)
 {
@@ -12,3 +13,5 @@ int settings::ReadCardIdentity(int gpu, uint32_t& deviceId, uint32_t& subSystemI
     subSystemId = subSystem;
     return 0;
 }
+
+uint32_t settings::CardTableGeneration() { return GetGpuTableGeneration(); }

@@ -6,6 +6,7 @@
 #include "main_ids.h"
 #include "nvapi_binding.h"
 #include "program_log.h"
+#include "settings_store.h"
 
 using namespace mainwnd;
 
@@ -251,6 +252,9 @@ bool CMainDlg::OnRegisteredMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
         return true;
     case TestChannel::kUserObjects:
         *result = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+        return true;
+    case TestChannel::kRegistryOpens:
+        *result = static_cast<LRESULT>(settings::StoreKeyOpenCount());
         return true;
     case TestChannel::kCommand:
         PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, 0), 0);

@@ -165,6 +165,7 @@ private:
 
     // main_work_win.cpp
     void StartWork();
+    void SetLightingTick(UINT periodMs);
     void StopWork();
     // Waits, within limitMs in all, for every worker that calls the driver.
     bool WaitForDriverWorkers(DWORD limitMs);
@@ -224,6 +225,7 @@ private:
     bool readingsStale_ = false;   // a refresh was skipped while hidden
     int meterMode_ = 0;          // "MeterMode": which clock the settings page offers
     bool dynamicLightTimer_ = false;
+    UINT lightingTickMs_ = 0;      // the lighting tick's period; 0 while it does not run
     bool tooltipRelayOff_ = false;
     bool aboutOpen_ = false;
     bool quitRestoring_ = false;

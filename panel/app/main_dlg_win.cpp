@@ -117,6 +117,7 @@ bool CMainDlg::OnInitDialog()
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
     gpuCount_ = static_cast<int>(InitializeNvAPI());
+    KeepFixedRecords(true);   // read with every reading, never changing for a card
     driverAnswered_ = gpuCount_ > 0 || DriverAnswered();
     // A "/G" beyond the cards present would leave every reading failing.
     selectedGpu_ = options_.selectedGpu < gpuCount_ ? options_.selectedGpu : 0;

@@ -27,6 +27,12 @@ namespace {
 // At exit, the busy units (clock-offset workers) get this long to end.
 constexpr DWORD kBusyExitWaitMs = 64 * 100;
 
+// The lighting tick: every 200 ms while the panel sends some GPU's colours
+// (temperature, rainbow); otherwise only the sync poll has work, and the
+// tick runs three times slower, doing three ticks' work at once.
+constexpr UINT kLightingFastMs = 200;
+constexpr UINT kLightingStaticMs = 3 * kLightingFastMs;
+
 // The fan page's curves and the active profile's fixed duties, for ApplyFans.
 class MainFanSources : public fanmodes::FanModeSources {
 public:
@@ -69,7 +75,12 @@ void CMainDlg::StartWork()
     ApplyFans(true);
     SetTimer(hwnd_, kFanCurveTimer, 5000, nullptr);
     lighting_->ApplyAllGpus(true);
-    SetTimer(hwnd_, kLightingTimer, 200, nullptr);
+    SetLightingTick(kLightingFastMs);
+    // A mode may have changed (a press, a reset, a profile): fast again until
+    // the next tick has looked.
+    lighting_->SetModesForgottenListener([this] {
+        if (lightingTickMs_ != 0) SetLightingTick(kLightingFastMs);
+    });
     SetTimer(hwnd_, kHealthTimer, 30000, nullptr);
     if (bridge_->OpenDynamicLightDevice()) {
         controller_->SetDynamicLightDevice(true);
@@ -98,7 +109,9 @@ bool CMainDlg::OnTimer(UINT_PTR id)
         ApplyFans(false);
         return true;
     case kLightingTimer:
-        lighting_->ApplyAllGpus(false);
+        if (lightingTickMs_ == kLightingStaticMs) lighting_->ApplyAllGpusStatic();
+        else lighting_->ApplyAllGpus(false);
+        SetLightingTick(lighting_->PanelRunsColours() ? kLightingFastMs : kLightingStaticMs);
         return true;
     case kHealthTimer:
         CheckGpuHealth(warningBox_, settings::kCompany, settings::kApp);
@@ -112,6 +125,13 @@ bool CMainDlg::OnTimer(UINT_PTR id)
     default:
         return false;
     }
+}
+
+void CMainDlg::SetLightingTick(UINT periodMs)
+{
+    if (periodMs == lightingTickMs_) return;
+    lightingTickMs_ = periodMs;
+    SetTimer(hwnd_, kLightingTimer, periodMs, nullptr);
 }
 
 void CMainDlg::RefreshReadings()
@@ -247,6 +267,8 @@ void CMainDlg::StopWork()
     if (workStopped_) return;
     workStopped_ = true;
     StopRemoteWork();
+    lightingTickMs_ = 0;
+    if (lighting_) lighting_->SetModesForgottenListener(nullptr);
     for (UINT_PTR timer : {kReadingsTimer, kFanCurveTimer, kLightingTimer, kHealthTimer,
                            kDynamicLightTimer, kCrashGuardTimer})
         KillTimer(hwnd_, timer);

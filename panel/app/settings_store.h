@@ -2,8 +2,10 @@
 // user's registry, under the application key Software\<company>\<app> and, for
 // what belongs to a card, under a key per GPU:
 //     Software\<company>\<app>\<PCI key>\<GPU index>
-// Nothing is cached: each call opens the keys, does its one value and closes
-// them, so the registry stays the single source of truth.
+// No value is cached: each call reads or writes the registry, the single
+// source of truth. The keys themselves stay open for the session
+// (store_keys.h): opened again when the GPU table is rebuilt or a key was
+// deleted (the uninstaller removing the settings, say).
 //
 // Every function returns 0 for success and 1 for failure and leaves no key
 // open on failure. Callers treat a failed read as a missing value and ignore
@@ -27,7 +29,7 @@ constexpr DWORD kNumberValueCount = 63;
 constexpr DWORD kTextValueCount = 259;
 
 // Opens or creates HKCU\Software\<company>\<app> with full access in the
-// 32-bit registry view; the caller closes *key.
+// 32-bit registry view; the caller closes *key (a handle of its own).
 int OpenAppKey(HKEY* key, const wchar_t* company, const wchar_t* app);
 
 // Opens or creates the GPU key of card gpu; fails when the card's PCI
@@ -60,6 +62,17 @@ unsigned long ReadGpuUInt(int gpu, const wchar_t* company, const wchar_t* app,
 // left unchanged.
 int ReadGpuLongText(int gpu, const wchar_t* company, const wchar_t* app,
                     const wchar_t* name, std::wstring& text);
+
+// A program-wide value on the kept application key; rules as ReadGpuValue
+// and WriteGpuText.
+int ReadAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name,
+                 wchar_t* buffer, DWORD* size);
+int WriteAppValue(const wchar_t* company, const wchar_t* app, const wchar_t* name,
+                  const wchar_t* text);
+
+// Registry keys the store has opened or created so far, each level of a
+// path counted (what the benchmark watches: opens cost server round trips).
+uint64_t StoreKeyOpenCount();
 
 // One value on an open key. Used for the program-wide values on the key from
 // OpenAppKey; size rules as ReadGpuValue.

@@ -20,6 +20,7 @@
 //   kDriverCalls -          driver calls made so far (the binding's count)
 //   kWindows   -            windows of this process (top-level and children)
 //   kGdiObjects, kUserObjects  GetGuiResources (0 where it is a stub, Wine)
+//   kRegistryOpens -        registry keys the settings store opened so far
 #pragma once
 
 #include <windows.h>
@@ -33,7 +34,8 @@ class TestChannel {
 public:
     enum Command : WPARAM {
         kPress = 1, kWindow = 2, kState = 3, kBusy = 4, kPage = 5, kCommand = 6, kPing = 7,
-        kDriverCalls = 8, kWindows = 9, kGdiObjects = 10, kUserObjects = 11
+        kDriverCalls = 8, kWindows = 9, kGdiObjects = 10, kUserObjects = 11,
+        kRegistryOpens = 12
     };
     // Windows of the calling thread's process: top-level ones and their children.
     static int CountProcessWindows();

@@ -90,17 +90,17 @@ bool CCDlg::OnInitDialog()
 bool CCDlg::BuildBackground(HDC reference)
 {
     needBackground_ = 0;
-    SkinImage picture = LoadSkinImage(backgroundPath_, scale_);
+    std::shared_ptr<const skin::BitmapDc> picture = SharedSkinPicture(backgroundPath_, scale_, reference);
     if (!picture) return false;   // no background: neither sized, moved nor shown
 
     int x = placement_.x, y = placement_.y;
     if (placement_.x == 0 && placement_.y == 0 && placement_.width == 0 && placement_.height == 0) {
-        x = GetSystemMetrics(SM_CXSCREEN) / 2 - picture.width / 2;
-        y = GetSystemMetrics(SM_CYSCREEN) / 2 - picture.height / 2;
+        x = GetSystemMetrics(SM_CXSCREEN) / 2 - picture->Width() / 2;
+        y = GetSystemMetrics(SM_CYSCREEN) / 2 - picture->Height() / 2;
     }
-    const int width = picture.width, height = picture.height;
+    const int width = picture->Width(), height = picture->Height();
     SetWindowPos(hwnd_, HWND_TOP, x, y, width, height, SWP_HIDEWINDOW | SWP_NOACTIVATE);
-    backgroundDC_.Attach(reference, std::move(picture.bitmap), width, height);
+    background_ = std::move(picture);
     ShowWindow(hwnd_, showCommand_);
     return true;
 }
@@ -112,11 +112,11 @@ bool CCDlg::OnPaint()
         BuildBackground(reference.Get());
     }
     skin::PaintScope paint(hwnd_);
-    if (!backgroundDC_) return true;
+    if (!background_) return true;
     SetBkMode(paint.Dc(), TRANSPARENT);
     const RECT& dirty = paint.Dirty();
     BitBlt(paint.Dc(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
-           backgroundDC_.Get(), dirty.left, dirty.top, SRCCOPY);
+           background_->Get(), dirty.left, dirty.top, SRCCOPY);
     return true;
 }
 
@@ -129,8 +129,8 @@ bool CCDlg::OnEraseBackground(HDC, bool* erased)
 bool CCDlg::OnPrintClient(HDC dc)
 {
     // What lies behind the controls, for those that draw over the page.
-    if (!backgroundDC_) return false;
-    BitBlt(dc, 0, 0, backgroundDC_.Width(), backgroundDC_.Height(), backgroundDC_.Get(), 0, 0,
+    if (!background_) return false;
+    BitBlt(dc, 0, 0, background_->Width(), background_->Height(), background_->Get(), 0, 0,
            SRCCOPY);
     return true;
 }
@@ -164,6 +164,6 @@ bool CCDlg::PreTranslateMessage(MSG* msg)
 
 void CCDlg::OnDestroy()
 {
-    backgroundDC_.Reset();
+    background_.reset();
     needBackground_ = 1;
 }

@@ -5,6 +5,8 @@
 // point, and keeps Enter and Esc from closing anything.
 #pragma once
 
+#include <memory>
+
 #include "dialog.h"
 #include "transparent_static2.h"
 #include "win_owners.h"
@@ -62,7 +64,7 @@ protected:
 
 private:
     int needBackground_ = 1;
-    skin::BitmapDc backgroundDC_;
+    std::shared_ptr<const skin::BitmapDc> background_;   // shared with windows of the same picture
     Placement placement_;
     int showCommand_ = 0;
     int isPage_ = 0;

@@ -76,6 +76,7 @@ int CHistogramCtrl::SetInterval(int milliseconds)
 
 void CHistogramCtrl::Clear()
 {
+    waiting_.clear();
     trace_.DropValues();
     picture_.Reset();
     BuildPicture();
@@ -84,6 +85,7 @@ void CHistogramCtrl::Clear()
 void CHistogramCtrl::BuildPicture()
 {
     if (picture_ || !hwnd_) return;
+    waiting_.clear();   // ticks of the picture before: it is gone
     {
         skin::WindowDc screen(hwnd_);
         if (!screen.Get() || !picture_.Create(screen.Get(), client_.right, client_.bottom)) return;
@@ -103,6 +105,29 @@ void CHistogramCtrl::BuildPicture()
 void CHistogramCtrl::Tick()
 {
     if (!picture_) return;
+    const skin::HistoryTrace::TickPlan plan = trace_.Tick(ToRect(client_));
+    if (!IsWindowVisible(hwnd_)) {
+        // Ticks older than the picture is wide have scrolled out of it by
+        // now (the newest segment starts 14 pixels in): they need no drawing.
+        const size_t kept = static_cast<size_t>(client_.right / skin::kHistoryScrollStep + 6);
+        waiting_.push_back(plan);
+        while (waiting_.size() > kept) waiting_.pop_front();
+        return;
+    }
+    DrawWaitingTicks();
+    Draw(plan);
+    Invalidate(true);
+}
+
+void CHistogramCtrl::DrawWaitingTicks() const
+{
+    for (const skin::HistoryTrace::TickPlan& plan : waiting_) Draw(plan);
+    waiting_.clear();
+}
+
+void CHistogramCtrl::Draw(const skin::HistoryTrace::TickPlan& plan) const
+{
+    if (!picture_) return;
     HDC dc = picture_.Get();
     const skin::Rect client = ToRect(client_);
     const int step = skin::kHistoryScrollStep;
@@ -114,7 +139,6 @@ void CHistogramCtrl::Tick()
     BitBlt(dc, client.left, client.top, client.Width() - step, client.Height(), dc,
            client.left + step, client.top, SRCCOPY);
 
-    const skin::HistoryTrace::TickPlan plan = trace_.Tick(client);
     {
         skin::Pen grid(CreatePen(PS_SOLID, 1, gridColour_));
         skin::Selection pen(dc, grid.Get());
@@ -126,7 +150,6 @@ void CHistogramCtrl::Tick()
         const skin::HistoryTrace::Segment& s = plan.segment;
         Line(dc, s.x0, s.y0, s.x1, s.y1);
     }
-    Invalidate(true);
 }
 
 bool CHistogramCtrl::OnTimer(UINT_PTR id)
@@ -138,6 +161,7 @@ bool CHistogramCtrl::OnTimer(UINT_PTR id)
 
 bool CHistogramCtrl::OnPaint()
 {
+    DrawWaitingTicks();
     skin::PaintScope paint(hwnd_);
     if (picture_)
         BitBlt(paint.Dc(), 0, 0, picture_.Width(), picture_.Height(), picture_.Get(), 0, 0, SRCCOPY);
@@ -153,5 +177,6 @@ bool CHistogramCtrl::OnEraseBackground(HDC, bool* erased)
 void CHistogramCtrl::OnDestroy()
 {
     KillTimer(hwnd_, kTickTimer);
+    waiting_.clear();
     picture_.Reset();
 }

@@ -12,9 +12,14 @@
 //   graph.SetRange(lo, top); graph.Clear(); // after a GPU change
 // A graph whose range is not valid (minimum not below maximum) ignores
 // values and scrolls its grid without a line; it never divides by its range.
+// A graph that cannot be seen (hidden, or its page or window hidden) keeps
+// ticking its trace but draws nothing: the ticks wait, as many as can still
+// show, and are drawn at its next paint (or PictureDc), the same pixels.
 #pragma once
 
 #include "history_trace.h"
+
+#include <deque>
 #include "win_owners.h"
 #include "wnd.h"
 
@@ -49,8 +54,13 @@ public:
 
     // One tick now, as the timer does it.
     void Tick();
-    // The graph's picture (client size), to read back; null when blank.
-    HDC PictureDc() const { return picture_.Get(); }
+    // The graph's picture (client size) with every tick drawn, to read
+    // back; null when blank.
+    HDC PictureDc() const
+    {
+        DrawWaitingTicks();
+        return picture_.Get();
+    }
     const skin::HistoryTrace& Trace() const { return trace_; }
 
 protected:
@@ -61,6 +71,8 @@ protected:
 
 private:
     void BuildPicture();
+    void Draw(const skin::HistoryTrace::TickPlan& plan) const;
+    void DrawWaitingTicks() const;
 
     skin::HistoryTrace trace_;
     skin::BitmapDc picture_;
@@ -69,4 +81,7 @@ private:
     COLORREF backgroundColour_ = RGB(0, 0, 0);
     COLORREF gridColour_ = RGB(0, 0, 0);
     int interval_ = 0;
+    // Ticks not drawn yet (the picture is drawn when it can be seen; drawing
+    // them is what a paint or a read of the picture does first).
+    mutable std::deque<skin::HistoryTrace::TickPlan> waiting_;
 };

@@ -3,7 +3,9 @@
 #include "gdiplus_include.h"
 #include "skin_values.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 
 SkinImage LoadSkinImage(const std::wstring& path, double s)
 {
@@ -36,6 +38,23 @@ SkinImage LoadSkinImage(const std::wstring& path, double s)
     image.width = sw;
     image.height = sh;
     return image;
+}
+
+std::shared_ptr<const skin::BitmapDc> SharedSkinPicture(const std::wstring& path, double s,
+                                                        HDC reference)
+{
+    // Held weakly: the cache never keeps a picture nobody shows.
+    static std::map<std::pair<std::wstring, double>, std::weak_ptr<const skin::BitmapDc>> shown;
+    const auto key = std::make_pair(path, s);
+    if (auto held = shown[key].lock()) return held;
+    SkinImage image = LoadSkinImage(path, s);
+    auto picture = std::make_shared<skin::BitmapDc>();
+    if (!image || !picture->Attach(reference, std::move(image.bitmap), image.width, image.height)) {
+        shown.erase(key);
+        return nullptr;
+    }
+    shown[key] = picture;
+    return picture;
 }
 
 bool ReadSkinImageSize(const std::wstring& path, int* width, int* height)

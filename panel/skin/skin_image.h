@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 struct SkinImage {
@@ -18,6 +19,14 @@ struct SkinImage {
 
 // (int)(w*s) x (int)(h*s); no bitmap and 0 x 0 when the file does not load.
 SkinImage LoadSkinImage(const std::wstring& path, double s);
+
+// The picture of path at scale s in a memory DC compatible with reference,
+// to copy from and never to draw into: one copy for every window that shows
+// the same picture at the same scale (the six pages share one background of
+// some 1.7 MB), freed with its last holder. Null when the file does not load.
+// User-interface thread only.
+std::shared_ptr<const skin::BitmapDc> SharedSkinPicture(const std::wstring& path, double s,
+                                                        HDC reference);
 
 // Size of a picture file without converting it; false when it does not load.
 bool ReadSkinImageSize(const std::wstring& path, int* width, int* height);

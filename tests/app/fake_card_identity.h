@@ -15,5 +15,9 @@ struct Card {
 
 // The machine's cards by GPU index; an index past the end fails to read.
 void Set(std::vector<Card> cards);
+// Identity reads answered so far (the store asks once per card and table).
+int IdentityReads();
+// Counts the tables set (the store's CardTableGeneration).
+uint32_t& Generation();
 
 } // namespace fakecards

@@ -160,6 +160,46 @@ TEST_F(SettingsStore, CardMovedToAnotherIndexStartsFromDefaults)
     EXPECT_EQ(settings::ReadGpuInt(1, Co(), kApp, L"FanStop", 0), 1);
 }
 
+// The keys stay open for the session: the card's identity is asked once per
+// card table, and nothing of a value is kept (a value written beside the
+// store reads at once).
+TEST_F(SettingsStore, IdentityIsAskedOncePerCardTable)
+{
+    fakecards::Set({kCardA, kCardB});
+    const int before = fakecards::IdentityReads();
+    for (int round = 0; round < 3; ++round)
+        for (int gpu = 0; gpu < 2; ++gpu) {
+            settings::WriteGpuInt(gpu, Co(), kApp, L"Round", round);
+            settings::ReadGpuInt(gpu, Co(), kApp, L"Round", -1);
+        }
+    EXPECT_EQ(fakecards::IdentityReads() - before, 2);
+    const wchar_t seven[] = L"7";
+    PutRaw(GpuPath(kKeyB, 1), L"Round", REG_SZ, seven, sizeof seven);
+    EXPECT_EQ(settings::ReadGpuInt(1, Co(), kApp, L"Round", -1), 7);
+    fakecards::Set({kCardA, kCardB});   // a rebuilt table: asked again
+    EXPECT_EQ(settings::ReadGpuInt(1, Co(), kApp, L"Round", -1), 7);
+    EXPECT_EQ(fakecards::IdentityReads() - before, 3);
+}
+
+TEST_F(SettingsStore, KeysDeletedUnderTheStoreAreOpenedAgain)
+{
+    ASSERT_EQ(settings::WriteGpuInt(0, Co(), kApp, L"FanStop", 1), 0);
+    ASSERT_EQ(settings::WriteAppInt(Co(), kApp, L"Interval", 5), 0);
+    struct Case { const wchar_t* deleted; };
+    const Case cases[] = {{L""}, {L"\\10DE268414621675"}, {L"\\10DE268414621675\\0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, box.Path(std::wstring(kApp) + c.deleted).c_str()),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(settings::ReadGpuInt(0, Co(), kApp, L"FanStop", -1), -1);
+        ASSERT_EQ(settings::WriteGpuInt(0, Co(), kApp, L"FanStop", 2), 0);
+        EXPECT_TRUE(box.KeyExists(GpuPath(kKeyA, 0)));
+        EXPECT_EQ(settings::ReadGpuInt(0, Co(), kApp, L"FanStop", -1), 2);
+        ASSERT_EQ(settings::WriteAppInt(Co(), kApp, L"Interval", 6), 0);
+        EXPECT_EQ(settings::ReadRefreshSeconds(Co(), kApp), 6);
+    }
+}
+
 TEST_F(SettingsStore, ValueLongerThanTheReaderReadsAsMissing)
 {
     // Numbers: 62 characters fit the 63-character reader, 63 do not.

@@ -347,6 +347,35 @@ TEST_F(HistoryGraph, ANewColourStartsAnEmptyPictureAndTicksGoOn)
     EXPECT_EQ(GetPixel(graph.PictureDc(), 198, 40), RGB(40, 0, 0));
 }
 
+// A graph out of sight keeps its trace but draws nothing until it is seen:
+// the picture it then shows is the one it would have drawn tick by tick,
+// after a few ticks and after more ticks than the picture is wide.
+TEST_F(HistoryGraph, OutOfSightItDrawsOnceWhenSeenTheSamePixels)
+{
+    for (int ticks : {5, 40, 200}) {
+        SCOPED_TRACE(ticks);
+        CHistogramCtrl drawn, waited;
+        ASSERT_TRUE(Make(drawn, 1, 100));
+        ASSERT_TRUE(Make(waited, 1, 100));
+        waited.Show(SW_HIDE);
+        for (int t = 0; t < ticks; ++t) {
+            const int v = 1 + (t * 37) % 100;
+            drawn.AddValue(v);
+            waited.AddValue(v);
+            drawn.Tick();
+            ASSERT_NE(drawn.PictureDc(), nullptr);   // drawn at every tick
+            waited.Tick();
+        }
+        HDC a = drawn.PictureDc();
+        HDC b = waited.PictureDc();
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) differing += GetPixel(a, x, y) != GetPixel(b, x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(LinePixels(waited), 0);
+    }
+}
+
 TEST(HistoryGraphLayout, TakesItsScaledRectangleFromTheSkin)
 {
     wchar_t temp[MAX_PATH];

@@ -11,6 +11,7 @@
 //   panelctl ping          "on" when the channel answers
 //   panelctl calls|windows|gdi|user   driver calls so far; window count;
 //                          GDI and USER objects (0 where Wine stubs them)
+//   panelctl regopens      registry keys the settings store opened so far
 //
 // Exit codes: 0 answered, 1 usage, 2 no panel window, 3 channel off,
 // 4 no such control.
@@ -94,6 +95,7 @@ int wmain(int argc, wchar_t** argv)
     else if (verb == L"windows") command = TestChannel::kWindows;
     else if (verb == L"gdi") command = TestChannel::kGdiObjects;
     else if (verb == L"user") command = TestChannel::kUserObjects;
+    else if (verb == L"regopens") command = TestChannel::kRegistryOpens;
     else return 1;
     const LRESULT answer = Ask(panel, command, id);
     if (command == TestChannel::kState && answer < 0) return 4;

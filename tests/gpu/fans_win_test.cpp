@@ -1,6 +1,7 @@
 // Fan readings and control on both fan interfaces against the virtual card.
 #include <gtest/gtest.h>
 
+#include "clocks.h"
 #include "fans.h"
 #include "gpu_info.h"
 #include "gpu_table.h"
@@ -234,4 +235,38 @@ TEST(GpuFans, TemperatureReadTellsFailureFromZero) {
     EXPECT_FALSE(TryReadTemperatureNvAPI(0, 0, &celsius));
     EXPECT_EQ(celsius, 55);
     Set("fault.status.E3640A56", "off");
+}
+
+// The panel keeps the records that never change for a card (fan-cooler
+// information, clock-domain and VF-point descriptions) once read, per GPU and
+// table; the records that change are read every time, and a failed read is
+// never kept.
+TEST(GpuFixedRecords, ReadOncePerGpuAndTableWhileKept) {
+    CoolerCard(2);
+    const char* const fixedIds[] = {"FB85B01E", "64B43A6A", "507B4B59"};
+    auto fixedFault = [&](const char* status) {
+        for (const char* id : fixedIds) Set(std::string("fault.status.") + id, status);
+    };
+    auto readsBoth = [] {
+        int duty = 0, point = 0;
+        return TryGetFanSpeedNvAPI(0, 1, 0, &duty) && TryClientClkInfo(0, 0, 7, &point);
+    };
+    KeepFixedRecords(true);
+    ASSERT_TRUE(readsBoth());
+    fixedFault("-5");
+    EXPECT_TRUE(readsBoth()) << "the kept copies answer";
+    Set("fault.status.35AED5E8", -5);   // fan-cooler status: read every time
+    int duty = 0;
+    EXPECT_FALSE(TryGetFanSpeedNvAPI(0, 1, 0, &duty));
+    Set("fault.status.35AED5E8", "off");
+
+    ASSERT_EQ(InitializeNvAPI(), 1u);   // a new table: read again
+    EXPECT_FALSE(readsBoth());
+    fixedFault("off");
+    EXPECT_TRUE(readsBoth()) << "the failed reads were not kept";
+
+    KeepFixedRecords(false);
+    fixedFault("-5");
+    EXPECT_FALSE(readsBoth()) << "without keeping, each read asks the driver";
+    fixedFault("off");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace lighting {
@@ -256,6 +257,100 @@ TEST(LightingApplyAllGpus, TickLeavesAGpuAloneWhileItSaves)
     p.hw.log.clear();
     p.modes.ApplyAllGpus(false);
     EXPECT_EQ(p.hw.Trace(), (Trace{"W 92 6C: 00 FF 00 64", "g1 W 92 6C: 00 FF 00 64"}));
+}
+
+// The tick reads each GPU's mode once; everything that can write a mode
+// (a press's save, a full apply after a profile wrote the store, a reset)
+// makes it read again, and tells the tick's owner.
+TEST(LightingKeptModes, TickReadsTheModeOnceUntilAWriterForgetsIt)
+{
+    Panel p({2506, 2506});
+    p.store.Set(0, "LedCtrlMode", kModeStill);
+    p.store.Set(1, "LedCtrlMode", kModeCycle);
+    int told = 0;
+    p.modes.SetModesForgottenListener([&told] { ++told; });
+    auto modeReads = [&p](auto&& act) {
+        const int before = p.store.reads;
+        act();
+        return p.store.reads - before;
+    };
+    EXPECT_EQ(modeReads([&] { p.modes.ApplyAllGpus(false); }), 2);
+    EXPECT_EQ(modeReads([&] { for (int i = 0; i < 6; ++i) p.modes.ApplyAllGpus(false); }), 0);
+    EXPECT_FALSE(p.modes.PanelRunsColours());
+    EXPECT_EQ(told, 0);
+
+    struct Writer { const char* name; std::function<void(Panel&)> write; };
+    const Writer writers[] = {
+        {"press", [](Panel& q) { q.Apply(kModeRainbow); }},
+        {"profile", [](Panel& q) { q.store.Set(0, "LedCtrlMode", kModeRainbow); q.modes.ApplyAllGpus(true); }},
+        {"reset", [](Panel& q) { q.store.Set(0, "LedCtrlMode", kModeRainbow); q.modes.ResetLedSettings(false); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        p.store.Set(0, "LedCtrlMode", kModeStill);
+        p.modes.ForgetStoredModes();
+        ASSERT_FALSE(p.modes.PanelRunsColours());
+        told = 0;
+        w.write(p);
+        EXPECT_GE(told, 1);
+        // A reset stores the card's default mode (cycle on this controller).
+        const bool rainbow = p.store.Get(0, "LedCtrlMode") == std::to_string(kModeRainbow);
+        EXPECT_EQ(p.modes.PanelRunsColours(), rainbow);
+        p.hw.log.clear();
+        p.modes.ApplyAllGpus(false);
+        EXPECT_EQ(p.hw.Writes().empty(), !rainbow);
+    }
+}
+
+TEST(LightingKeptModes, AFailedReadIsNotKept)
+{
+    Panel p;
+    p.modes.ApplyAllGpus(false);   // no mode stored: nothing sent, nothing kept
+    EXPECT_FALSE(p.modes.PanelRunsColours());
+    p.store.Set(0, "LedCtrlMode", kModeGpuTemperature);   // a writer outside the modes
+    EXPECT_TRUE(p.modes.PanelRunsColours());
+    p.hw.log.clear();
+    p.modes.ApplyAllGpus(false);
+    EXPECT_FALSE(p.hw.Writes().empty());
+}
+
+TEST(LightingKeptModes, PanelRunsColoursOnlyForTemperatureAndRainbowOnAController)
+{
+    struct Case { int code; int mode; bool runs; };
+    const Case cases[] = {
+        {2506, kModeGpuTemperature, true}, {2506, kModeRainbow, true},
+        {2506, kModeStill, false},          {2506, kModeCycle, false},
+        {2506, kModeOff, false},            {-1, kModeGpuTemperature, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " mode " << c.mode);
+        Panel p({2506, c.code});
+        p.store.Set(0, "LedCtrlMode", kModeStill);
+        p.store.Set(1, "LedCtrlMode", uint32_t(c.mode));
+        EXPECT_EQ(p.modes.PanelRunsColours(), c.runs);
+    }
+}
+
+// The slow tick does three ticks' work: the same bytes, the sync poll once.
+TEST(LightingKeptModes, StaticTickIsThreeTicksAtOnce)
+{
+    auto run = [](bool slow) {
+        Panel p({2506, 1000});
+        p.store.Set(0, "LedCtrlMode", kModeStill);
+        p.store.Set(1, "LedCtrlMode", kModeCycle);
+        p.store.Set(0, "LedCtrlRainbowSpeed", 6);
+        p.modes.LoadLedSettings();
+        p.hw.Registers(0, 0x92)[0xEF] = 0x00;
+        p.hw.log.clear();
+        for (int i = 0; i < 2; ++i) {
+            if (slow) p.modes.ApplyAllGpusStatic();
+            else for (int t = 0; t < 3; ++t) p.modes.ApplyAllGpus(false);
+        }
+        return std::make_pair(p.hw.Trace(), p.modes.RainbowPosition());
+    };
+    const auto fast = run(false);
+    EXPECT_EQ(fast.first, (Trace{"R 92 EF: 00", "R 92 EF: 00"}));
+    EXPECT_EQ(run(true), fast);
 }
 
 TEST(LightingAutoSync, WatchStates)

@@ -155,6 +155,32 @@ TEST_F(SkinImages, PicturesScaleByTruncation)
     EXPECT_FALSE(LoadSkinImage(L"", 1.0));
 }
 
+// Windows of the same picture at the same scale share one copy, which goes
+// with its last holder.
+TEST_F(SkinImages, SharedPictureIsOneCopyPerFileAndScale)
+{
+    ASSERT_TRUE(gdiplus_.Ok());
+    HDC screen = GetDC(nullptr);
+    const std::wstring path = FixturePath(L"pic100x51.png");
+    auto a = SharedSkinPicture(path, 1.0, screen);
+    auto b = SharedSkinPicture(path, 1.0, screen);
+    auto half = SharedSkinPicture(path, 0.5, screen);
+    ASSERT_TRUE(a && b && half);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_NE(a.get(), half.get());
+    EXPECT_EQ(a->Width(), 100);
+    EXPECT_EQ(half->Width(), 50);
+    EXPECT_EQ(GetPixel(a->Get(), 0, 0), GetPixel(b->Get(), 0, 0));
+    std::weak_ptr<const skin::BitmapDc> watched = a;
+    a.reset();
+    EXPECT_FALSE(watched.expired()) << "b still shows it";
+    b.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(SharedSkinPicture(path, 1.0, screen));   // loaded again
+    EXPECT_FALSE(SharedSkinPicture(FixturePath(L"absent.png"), 1.0, screen));
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(SkinImages, TransparencyIsFlattenedOntoTheKeyColour)
 {
     ASSERT_TRUE(gdiplus_.Ok());

@@ -66,8 +66,7 @@ bool StatusDlg::OnInitDialog()
                                   card.range[i].minimum, card.range[i].maximum, gridColour_,
                                   backgroundColour_, lineWidth_, lineColour_);
         ranges_[i] = card.range[i];
-        ticking_[i] = card.samples[i];
-        if (card.samples[i]) graphs_[i].SetInterval(interval);
+        ticking_[i] = card.samples[i];   // ticked by the page's one timer
     }
 
     for (int c = 0; c < kCaptionCount; ++c)
@@ -110,6 +109,10 @@ bool StatusDlg::OnTimer(UINT_PTR id)
 {
     if (id != kRefreshTimer) return false;
     Refresh();
+    // One timer for the page: each graph plots the sample just taken (a
+    // graph out of sight only notes it, and draws when it shows).
+    for (int i = 0; i < kGraphCount; ++i)
+        if (ticking_[i]) graphs_[i].Tick();
     ShowReadingsLogState();
     return true;
 }
@@ -269,7 +272,5 @@ void StatusDlg::OnRefreshIntervalChanged(int seconds)
 {
     if (!hwnd_ || !timerRunning_) return;
     const int interval = seconds * 1000;
-    SetTimer(hwnd_, kRefreshTimer, static_cast<UINT>(interval), nullptr);
-    for (int i = 0; i < kGraphCount; ++i)
-        if (ticking_[i]) graphs_[i].SetInterval(interval);
+    SetTimer(hwnd_, kRefreshTimer, static_cast<UINT>(interval), nullptr);   // the graphs' ticks too
 }
