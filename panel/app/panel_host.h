@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace lighting {
 class Controller;
 class LightingModes;
@@ -38,6 +40,8 @@ public:
     virtual void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) = 0;
     // Snapshot of the selected GPU into profile n (1..6).
     virtual void SaveProfile(int n) = 0;
+    // The value the last profile save could not write; empty when it all took.
+    virtual std::wstring ProfileSaveFailure() const { return {}; }
 
     // Shows a page by its button ID (12321, 12322, 12324..12327); 0 shows
     // the window with the checked page.
@@ -64,6 +68,10 @@ public:
     virtual bool ReadingsLogRunning() const { return false; }
     // "ProfileHotkeys" changed: the hot keys Ctrl+Alt+1..6 are taken or given back.
     virtual void ApplyHotkeySetting() {}
+    // The panel is about to start again ("/R", a new window size): what the
+    // new copy takes over (the page shown, a running readings log) is left
+    // for it in the settings.
+    virtual void PrepareRestart() {}
 
     // The lighting layer and the profile operations, owned by the main window.
     virtual lighting::Controller& LightingController() = 0;

@@ -1,5 +1,6 @@
 #include "gadget.h"
 
+#include "menu_placement.h"
 #include "skin_files.h"
 #include "skin_fonts.h"
 #include "skin_image.h"
@@ -172,8 +173,7 @@ int CGadget::ChooseReading()
         const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         // The menu closes on a click elsewhere only when its window is in front.
         SetForegroundWindow(GetAncestor(hwnd_, GA_ROOT));
-        command = static_cast<int>(TrackPopupMenu(menu.Get(), align | TPM_RETURNCMD | TPM_NONOTIFY,
-                                                  at.x, at.y, 0, hwnd_, nullptr));
+        command = skin::TrackMenuInWorkArea(menu.Get(), align | TPM_RETURNCMD | TPM_NONOTIFY, at, hwnd_);
     }
     const int chosen = gadget::ReadingFromMenuCommand(command, count, reading_);
     if (chosen != reading_) SetReading(chosen);

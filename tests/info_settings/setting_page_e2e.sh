@@ -236,10 +236,13 @@ drag_slider 1050 132 1350 170 4 -2
 [ "$(panel_text 12390)" = "1366 px" ] || fail "size slider at '$(panel_text 12390)'"
 visible 12387 || fail "apply not shown after the slider moved"
 press 12387
+wait_window "Window size - Kestrovan" 20 >/dev/null || fail "the restart was not announced"
+dismiss_window "Window size - Kestrovan" Return 20 || fail "the restart notice stayed"
 await_restart
 [ "$(layout Shrink)" = 1366 ] || fail "Shrink '$(layout Shrink)'"
 [ "$(layout Offset)" = 0 ] || fail "Offset '$(layout Offset)'"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide, not 1366"
+panel_wait_page 12321 || fail "the restart did not come back on the settings page"
 plain=$(caption_height)
 
 # Font size 2 at 1366: larger texts after the restart.
@@ -251,6 +254,8 @@ drag_slider 1050 192 1350 230 3 2
 [ "$(panel_text 12393)" = "+2" ] || fail "font slider at '$(panel_text 12393)'"
 screenshot "$SUITE_OUT/screens/setting_page_1366.png"
 press 12387
+wait_window "Window size - Kestrovan" 20 >/dev/null || fail "the restart was not announced"
+dismiss_window "Window size - Kestrovan" Return 20 || fail "the restart notice stayed"
 await_restart
 [ "$(layout Shrink)" = 1366 ] && [ "$(layout Offset)" = 2 ] || fail "layout $(layout Shrink)/$(layout Offset)"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide after the font change"

@@ -133,6 +133,7 @@ void OCDlg::CreateControls()
                                buttonFont_.Get(), s, CCButton::kPlain);
     guardNotice_.Show(SW_HIDE);
     applyAgain_.Show(SW_HIDE);
+    saveNotice_.Create(hwnd_, kSaveNotice, kLayoutSection, L"TextStaticSaveNotice", text, s);
 }
 
 void OCDlg::ShowGuardNotice()
@@ -260,13 +261,25 @@ void OCDlg::Save(bool offerTrial)
     }
     // With clock-offset workers running, the end of the busy period saves the
     // profile once they have written; a snapshot now would miss their offsets.
-    if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
+    if (Apply() == 0) {
+        Host()->SaveProfile(Host()->CurrentProfile());
+        saveNotice_.TellFrom(*Host());
+    } else {
+        saveNoticeDue_ = true;
+    }
     if (trial && !SameSettings(before, state_)) {
         trialBefore_ = before;
         trialGpu_ = gpu;
         trialBox_.StartTrial(Host()->MainWindow(), this);
     }
     ShowGuardNotice();
+}
+
+void OCDlg::OnBusyEnded()
+{
+    RefreshOverclockPage();
+    if (saveNoticeDue_ && Host()) saveNotice_.TellLaterFrom(*Host());
+    saveNoticeDue_ = false;
 }
 
 bool OCDlg::RevertTrial()
