@@ -44,7 +44,8 @@ const PageButtonInfo kPageButtonInfo[kPageButtonCount] = {
     {L"FanControl", L"FAN DUTY", CCButton::kTwoState},
     {L"LedControl", L"LIGHTING", CCButton::kTwoState},
     {L"Status", L"STATUS", CCButton::kTwoState},
-    {L"Information", L"Information", CCButton::kPlain},
+    // Two-state like the others, so the chosen page's button shows it.
+    {L"Information", L"Information", CCButton::kTwoState},
 };
 
 // Page titles: text-file section and key, and the default.

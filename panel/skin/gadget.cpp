@@ -154,7 +154,16 @@ void CGadget::DrawOnPicture(HDC tile) const
     SetTextColor(tile, kWhite);
     skin::Selection font(tile, valueFont_.Get());
     RECT box = valueRect_;
-    DrawTextW(tile, text.c_str(), -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    // A number wider than its place (a five-digit memory clock) would run
+    // into the unit: it ends just before the unit instead, growing leftwards.
+    SIZE size{};
+    UINT align = DT_CENTER;
+    if (GetTextExtentPoint32W(tile, text.c_str(), static_cast<int>(text.size()), &size) &&
+        size.cx > box.right - box.left) {
+        box.right = unitRect_.left - (unitRect_.right - unitRect_.left) / 8;
+        align = DT_RIGHT;
+    }
+    DrawTextW(tile, text.c_str(), -1, &box, align | DT_SINGLELINE | DT_NOCLIP);
 }
 
 int CGadget::ChooseReading()

@@ -156,7 +156,6 @@ void FanDlg::LayOut(int columns)
         MoveControl(col.labels[1].GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelFixed", s), origin);
         MoveControl(col.labels[2].GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelUser", s), origin);
         MoveControl(col.heading.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelFanHeading", s), origin);
-        AlignLabelsWithBoxes(col);
         MoveControl(col.unit.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextunitFixed", s), origin);
         MoveControl(col.value.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextvalueFixed", s), origin);
         MoveControl(col.fanStopLabel.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextStaticFanStop", s), origin);
@@ -170,6 +169,7 @@ void FanDlg::LayOut(int columns)
         MoveControl(col.fanStop.GetSafeHwnd(),
                     RECT{stopAt.left, stopAt.top, stopAt.left + stop.right - stop.left, stopAt.top + stop.bottom - stop.top},
                     origin);
+        AlignLabelsWithBoxes(col);
         LayOutHoldControls(c, origin);
         col.labels[0].ResetBackground();
         col.labels[1].ResetBackground();
@@ -279,7 +279,9 @@ void FanDlg::AlignLabelsWithBoxes(Column& col)
             RECT r{};
             if (!label || !GetWindowRect(label, &r)) continue;
             MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-            MoveWindow(label, r.left, top, r.right - r.left, r.bottom - r.top, FALSE);
+            // Clear of the box too: at small scales the box is the wider.
+            const int left = label == row.front() ? std::max<int>(r.left, box.right + textHeight / 3) : r.left;
+            MoveWindow(label, left, top, r.right - left, r.bottom - r.top, FALSE);
         }
     }
 }
