@@ -143,7 +143,8 @@ await_restart()
   [ -n "$pid" ] || fail "no restarted panel"
   restarted+=("$pid")
   PANEL_PID=$pid
-  started
+  # The restarted panel comes back on the page the user was on.
+  panel_wait_page 12321 30 || fail "the restart did not come back on the settings page"
 }
 
 window_width()
@@ -242,7 +243,6 @@ await_restart
 [ "$(layout Shrink)" = 1366 ] || fail "Shrink '$(layout Shrink)'"
 [ "$(layout Offset)" = 0 ] || fail "Offset '$(layout Offset)'"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide, not 1366"
-panel_wait_page 12321 || fail "the restart did not come back on the settings page"
 plain=$(caption_height)
 
 # Font size 2 at 1366: larger texts after the restart.
