@@ -45,6 +45,35 @@ overlap()
     [ "${a[1]}" -lt "${b[3]}" ] && [ "${b[1]}" -lt "${a[3]}" ]
 }
 
+# A real right-click on gadget 5 with the window low on the screen: the
+# reading menu (fifteen entries) opens wholly inside the screen.
+menu_inside_screen()
+{
+  local window=$1 l t r b before after id screen_h
+  screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+  xdotool windowmove "$window" 100 $((screen_h - 480))
+  sleep 1
+  read -r l t r b <<<"$(rect 12341)"
+  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+  xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 3
+  local menu= i
+  for i in $(seq 50); do
+    after=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+    menu=$(comm -13 <(echo "$before") <(echo "$after") | head -n 1)
+    [ -n "$menu" ] && break
+    sleep 0.1
+  done
+  [ -n "$menu" ] || fail "no reading menu after a right-click on gadget 5"
+  sleep 0.3
+  screenshot "$shots/gadget_menu_low.png"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  echo "menu at $X,$Y, $WIDTH x $HEIGHT, screen $screen_h high"
+  [ "$HEIGHT" -gt 200 ] || fail "the window found is no reading menu ($WIDTH x $HEIGHT)"
+  [ "$Y" -ge 0 ] && [ $((Y + HEIGHT)) -le "$screen_h" ] || fail "the menu runs off the screen: $Y..$((Y + HEIGHT))"
+  xdotool key Escape
+  echo "ok: the gadget menu stays on the screen"
+}
+
 for width in 1024 1280 1920; do
   echo "== $width pixels wide"
   sed -i "s/^Shrink=[0-9]*/Shrink=$width/" "$cfg"
@@ -78,6 +107,7 @@ for width in 1024 1280 1920; do
     convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/${name}_$width.png"
   done
   [ "$WIDTH" = "$width" ] || fail "the window is $WIDTH wide, not $width"
+  [ "$width" = 1024 ] && menu_inside_screen "$window"
   panel_stop
 done
 echo PASS
