@@ -231,6 +231,18 @@ checked 12362 && fail "start-with-Windows box still checked"
 [ "$(reg_value Autorun)" = 0 ] || fail "Autorun '$(reg_value Autorun)', not 0"
 panel_text 12350 | grep -q "with your own rights" && fail "the label still speaks of the logon task's rights"
 
+# A readings log runs (started from the tray menu): the restart goes on
+# writing it.
+log=$copy/readings.csv
+panel_command 12298 >/dev/null
+box=$(wait_window 'Readings log' 30) || fail "no save box for the readings log"
+sleep 0.5
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool type --delay 20 "Z:${log//\//\\}"
+xdotool key Return
+for i in $(seq 100); do [ -f "$log" ] && [ "$(wc -l <"$log")" -ge 2 ] && break; sleep 0.2; done
+[ -f "$log" ] || fail "no readings log"
+
 # Window size 1366: the size slider two steps left, apply, restart.
 visible 12387 && fail "apply shown before a slider moved"
 drag_slider 1050 132 1350 170 4 -2
@@ -243,6 +255,11 @@ await_restart
 [ "$(layout Shrink)" = 1366 ] || fail "Shrink '$(layout Shrink)'"
 [ "$(layout Offset)" = 0 ] || fail "Offset '$(layout Offset)'"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide, not 1366"
+rows_before=$(wc -l <"$log")
+for i in $(seq 100); do [ "$(wc -l <"$log")" -gt "$rows_before" ] && break; sleep 0.2; done
+[ "$(wc -l <"$log")" -gt "$rows_before" ] || fail "the restarted panel did not go on with the readings log"
+[ "$(grep -c '^Time,' "$log")" = 1 ] || fail "the continued log has $(grep -c '^Time,' "$log") headers"
+echo "ok: the readings log went on over the restart ($(wc -l <"$log") lines)"
 plain=$(caption_height)
 
 # Font size 2 at 1366: larger texts after the restart.
