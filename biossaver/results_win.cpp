@@ -5,6 +5,7 @@
 #include "result_message.h"
 
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <string>
@@ -28,15 +29,14 @@ std::wstring Widen(const std::string& text)
     return wide;
 }
 
-std::wstring ProgramFolder()
+// The user's Documents: the program's own folder is under Program Files,
+// where a program without administrator rights cannot write.
+std::wstring DocumentsFolder()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path)))
         return std::wstring();
-    std::wstring folder(path, length);
-    const size_t slash = folder.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+    return path;
 }
 
 // The save dialog; returns the chosen path or an empty text.
@@ -44,7 +44,7 @@ std::wstring AskSavePath(HWND owner, const std::wstring& proposed)
 {
     wchar_t file[MAX_PATH] = {};
     lstrcpynW(file, proposed.c_str(), MAX_PATH);
-    const std::wstring folder = ProgramFolder();
+    const std::wstring folder = DocumentsFolder();
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;

@@ -40,6 +40,12 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright Dravenor"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The suite's own pictures (tools/skingen/parts/installer.sh), not the stock ones.
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_BITMAP "${__FILEDIR__}\header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${__FILEDIR__}\header.bmp"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\wizard.bmp"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Mirvale.exe"
@@ -95,6 +101,8 @@ Section "Kestrovan programs" SecPrograms
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1
+  ; The uninstaller's note of the user's choice has done its work (.onInit).
+  DeleteRegValue HKCU "${SETTINGS_KEY}" "AutorunBeforeUninstall"
 SectionEnd
 
 Section "Start with Windows" SecAutorun
@@ -110,7 +118,12 @@ SectionEnd
 
 Function .onInit
   ; A user who turned autorun off in the panel keeps it off on an upgrade.
-  ReadRegStr $0 HKCU "${SETTINGS_KEY}" "Autorun"
+  ; After an uninstall "Autorun" is 0 whatever the user chose (the panel's
+  ; "/UNINSTALL" removed the task): the uninstaller noted the choice before.
+  ReadRegStr $0 HKCU "${SETTINGS_KEY}" "AutorunBeforeUninstall"
+  ${If} $0 == ""
+    ReadRegStr $0 HKCU "${SETTINGS_KEY}" "Autorun"
+  ${EndIf}
   ${GetParameters} $1
   ClearErrors
   ${GetOptions} $1 "/NOAUTORUN" $2
@@ -128,9 +141,14 @@ Section "un.Kestrovan programs" UnSecPrograms
     SetErrorLevel 2
     Abort "Kestrovan programs are still running."
   ${EndIf}
-  ; The panel removes its logon task and records autorun as off.
+  ; The panel removes its logon task and records autorun as off; the user's
+  ; own choice is kept aside for a later install to offer again.
+  ReadRegStr $R0 HKCU "${SETTINGS_KEY}" "Autorun"
   IfFileExists "$INSTDIR\Mirvale.exe" 0 +2
     ExecWait '"$INSTDIR\Mirvale.exe" /UNINSTALL'
+  ${If} $R0 != ""
+    WriteRegStr HKCU "${SETTINGS_KEY}" "AutorunBeforeUninstall" $R0
+  ${EndIf}
 
   Delete "$SMPROGRAMS\Kestrovan\Kestrovan.lnk"
   Delete "$SMPROGRAMS\Kestrovan\zentrac overclock scanner.lnk"

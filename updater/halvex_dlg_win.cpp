@@ -62,6 +62,9 @@ bool CHalvexDlg::OnInitDialog()
     OfferToFinish();
     ShowVersions();
     start_.Enable(choice_.startEnabled);
+    // A grey Start with no word looks broken: say that there is nothing to do.
+    if (choice_.image && !choice_.startEnabled && IsUpgradableCode(SelectedCode()))
+        status_.SetText(UpToDateText(SelectedCode()).c_str());
     return true;
 }
 

@@ -33,6 +33,11 @@ const wchar_t kCannotStopText[] =
     L"The controller's firmware is being erased and written.\nThe upgrade can no longer be stopped: please wait "
     L"until it has finished.";
 
+std::wstring UpToDateText(int code)
+{
+    return L"The F/W is up to date (version " + VersionText(code) + L"):\nthere is nothing to upgrade.";
+}
+
 const wchar_t* StatusText(int status)
 {
 #define HALVEX_WAIT_LINE L"This may take more than one minute.\nDo not interrupt your device while upgrade is in progress."

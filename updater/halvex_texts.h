@@ -43,6 +43,10 @@ std::wstring UnfinishedOfferText(int gpuNumber, int imageVersion);
 // The status line once the offer is taken.
 std::wstring FinishUpdateText(int imageVersion);
 
+// The status line when the controller already runs the image's version (or
+// a newer one): Start stays grey, and this says why.
+std::wstring UpToDateText(int code);
+
 // "Are you sure want to upgrade F/W from 2.4 to 2.5?\n"
 std::wstring ConfirmText(int presentVersion, int imageVersion);
 

@@ -111,7 +111,6 @@ void CMainDlg::EndBusyPeriod(bool saveProfile)
     KeepWarningAbovePages();
     if (visible) {
         for (CButtonCtrl& button : profileButtons_) button.Enable(true);
-        profile6_.Enable(true);
     }
     // A quit with "QuitState" 1 restores the card, not the active profile.
     if (saveProfile && !quitRestoring_) SaveProfile(CurrentProfile());

@@ -57,6 +57,8 @@ public:
         // GPU) hidden, without a tray icon, and end with the exit code.
         int applyProfile = 0;
         int applyGpuNumber = 0;
+        // "/R": this copy replaces one that the settings page restarted.
+        bool restart = false;
     };
 
     CMainDlg(const PanelPages& pages, const StartOptions& options);
@@ -84,6 +86,7 @@ public:
     void ApplyClockOffset(int gpu, int domain, int offsetMHz, bool saveAfter) override;
     void ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter) override;
     void SaveProfile(int n) override;
+    std::wstring ProfileSaveFailure() const override;
     void ApplyTooltipSetting() override;
     void ReloadMeterMode() override;
     int MeterMode() const { return meterMode_; }
@@ -104,6 +107,7 @@ public:
     bool ReadingsLogRunning() const override;
     void ApplyHotkeySetting() override;
     void ApplyProgramRules() override;
+    void PrepareRestart() override;
     bool ClockOffsetsHeld(int gpu) const override;
     void HoldBackClockOffset(int gpu, int domain, int offsetMHz) override;
 
@@ -219,6 +223,17 @@ private:
     bool driverAnswered_ = true;   // false: no NVIDIA driver loaded or started
     int selectedGpu_ = 0;
     int startState_ = 0;         // 0, 1, 2, then -1 (ready)
+    // main_restart_win.cpp: what a copy started with "/R" takes over from the
+    // one it replaces, read once at start and shown once the window is.
+    void TakeOverFromRestart();
+    // main_labels_win.cpp: the GPU's name as the user tells the cards apart,
+    // the tray tip, the first hide to the tray.
+    std::wstring GpuLabel(int gpu) const;
+    void UpdateTrayTip();
+    void HideToTrayByClose();
+    void ResumeAfterRestart();
+    int resumePage_ = 0;
+    std::wstring resumeLog_;
     bool frameRateMode_ = false;
     bool fahrenheit_ = false;
     int intervalSeconds_ = 3;
@@ -241,10 +256,10 @@ private:
 
     // Controls.
     skin::Font buttonFont_, staticFont_;
-    CCButton minimize_, logo_, close_, brand_, nvPanel_, info_, profile6_, gpuSelect_;
+    CCButton minimize_, logo_, close_, brand_, nvPanel_, info_, gpuSelect_;
     CButtonCtrl restoreAll_, bios_, masterMode_, profileButton_;
     CButtonCtrl pageButtons_[6];
-    CButtonCtrl profileButtons_[5];
+    CButtonCtrl profileButtons_[profiles::kProfileCount];
     CTransparentStatic2 gpuName_, profileLabel_;
     CControlStatic photo_;
     TopZoneGadgets topZone_;

@@ -44,7 +44,8 @@ const PageButtonInfo kPageButtonInfo[kPageButtonCount] = {
     {L"FanControl", L"FAN DUTY", CCButton::kTwoState},
     {L"LedControl", L"LIGHTING", CCButton::kTwoState},
     {L"Status", L"STATUS", CCButton::kTwoState},
-    {L"Information", L"Information", CCButton::kPlain},
+    // Two-state like the others, so the chosen page's button shows it.
+    {L"Information", L"Information", CCButton::kTwoState},
 };
 
 // Page titles: text-file section and key, and the default.
@@ -59,6 +60,22 @@ const PageTitle kPageTitles[kPageButtonCount] = {
 
 const wchar_t* const kProfileCaptions[5] = {L"GAME MODE", L"Silent Mode", L"OC Mode",
                                             L"Profile 01", L"Profile 02"};
+
+// The driver's own control panel; a box says why when it does not start (a
+// button that does nothing looks broken).
+void OpenNvControlPanel(HWND owner)
+{
+    const INT_PTR result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(owner, L"open", kNvControlPanelPath, nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return;
+    wchar_t text[512];
+    if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND)
+        swprintf(text, 512, L"The NVIDIA Control Panel is not installed on this computer.\n\n"
+                            L"It comes with the NVIDIA display driver, or from the Microsoft Store.");
+    else
+        swprintf(text, 512, L"The NVIDIA Control Panel could not be started (error %d).", int(result));
+    MessageBoxW(owner, text, L"NVIDIA Control Panel - Kestrovan", MB_OK | MB_ICONINFORMATION);
+}
 
 // After InitializeNvAPI gave no GPU: true when the driver loaded and started
 // (it just lists no GPU), false when it is missing or failed to start. A
@@ -116,6 +133,7 @@ bool CMainDlg::OnInitDialog()
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
+    TakeOverFromRestart();
     gpuCount_ = static_cast<int>(InitializeNvAPI());
     KeepFixedRecords(true);   // read with every reading, never changing for a card
     driverAnswered_ = gpuCount_ > 0 || DriverAnswered();
@@ -208,14 +226,16 @@ void CMainDlg::CreateControls()
                          CCButton::kTwoState);
     profileButton_.CreateFromSkin(L"Profile", hwnd_, kProfile, nullptr, L"Button", L"Profile", ui,
                                   font, s, CCButton::kTwoState);
-    for (int i = 0; i < 5; ++i) {
+    // Profile 6 has no built-in caption: hot keys and "/P 6" reach it, so it
+    // gets a button like the others, captioned by the text file.
+    const std::wstring sixth = ReadSkinText(L"Button", L"Profile6", L"Profile 03");
+    for (int i = 0; i < profiles::kProfileCount; ++i) {
         wchar_t key[16];
         swprintf(key, 16, L"Profile%d", i + 1);
-        profileButtons_[i].CreateFromSkin(kProfileCaptions[i], hwnd_, kFirstProfile + i, nullptr,
-                                          L"Button", key, ui, font, s, CCButton::kTwoState);
+        const wchar_t* caption = i < 5 ? kProfileCaptions[i] : sixth.c_str();
+        profileButtons_[i].CreateFromSkin(caption, hwnd_, kFirstProfile + i, nullptr, L"Button",
+                                          key, ui, font, s, CCButton::kTwoState);
     }
-    profile6_.CreateFromSkin(L"", hwnd_, kFirstProfile + 5, nullptr, L"Button", L"Profile6", ui, s,
-                             CCButton::kTwoState);
     gpuSelect_.CreateFromSkin(L"", hwnd_, kGpuSelect, nullptr, L"Button", L"GPUSelect", ui, s, 0);
 
     topZone_.Create(hwnd_, s, offset);
@@ -229,7 +249,7 @@ void CMainDlg::CreateControls()
                           1);
 
     for (CCButton* hidden : {static_cast<CCButton*>(&masterMode_), &info_,
-                             static_cast<CCButton*>(&profileButton_), &profile6_})
+                             static_cast<CCButton*>(&profileButton_)})
         hidden->Show(SW_HIDE);
     profileLabel_.Show(SW_HIDE);
     // The picture stays shown: the skin draws its "PROFILE PICTURE" place,
@@ -381,6 +401,7 @@ bool CMainDlg::OnPaint()
         startState_ = 2;
         if (options_.startHidden) HideToTray();
         else ShowPage(0);
+        ResumeAfterRestart();
         Invalidate(false);   // the paint after showing makes the window ready
         break;
     default:
@@ -429,7 +450,7 @@ bool CMainDlg::OnClicked(int id)
         ShellExecuteW(hwnd_, L"open", kMakerDownloadPage, nullptr, nullptr, SW_SHOWNORMAL);
         return true;
     case kClose:
-        HideToTray();
+        HideToTrayByClose();
         return true;
     case kBrand:
         ShellExecuteW(hwnd_, L"open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
@@ -447,7 +468,7 @@ bool CMainDlg::OnClicked(int id)
         StartBiosSaver();
         return true;
     case kNvControlPanel:
-        ShellExecuteW(hwnd_, L"open", kNvControlPanelPath, nullptr, nullptr, SW_SHOWNORMAL);
+        OpenNvControlPanel(hwnd_);
         return true;
     case kGpuSelect: {
         POINT at{};
@@ -521,8 +542,8 @@ bool CMainDlg::OnRButtonUp(POINT pt, UINT keys)
 void CMainDlg::ShowGpuName()
 {
     if (gpuCount_ <= 0) return;
-    wchar_t name[64] = {};
-    if (GetFullNameNvAPI(selectedGpu_, name) && name[0]) gpuName_.SetText(name);
+    const std::wstring name = GpuLabel(selectedGpu_);
+    if (!name.empty()) gpuName_.SetText(name.c_str());
 }
 
 void CMainDlg::EnablePanel(bool enable)
@@ -551,6 +572,11 @@ void CMainDlg::SaveProfile(int n)
     if (profiles_) profiles_->SaveProfile(n);
 }
 
+std::wstring CMainDlg::ProfileSaveFailure() const
+{
+    return profiles_ ? profiles_->LastSaveFailure() : std::wstring();
+}
+
 void CMainDlg::SetGadgetReading(int k, int reading)
 {
     topZone_.Gadget(k).SetReading(reading);
@@ -565,12 +591,11 @@ bool CMainDlg::ShowPicture(const std::wstring& path)
 
 void CMainDlg::MarkChosenProfile(int n)
 {
-    for (int i = 0; i < 5; ++i) profileButtons_[i].SetChecked(i + 1 == n);
-    profile6_.SetChecked(n == 6);
+    for (int i = 0; i < profiles::kProfileCount; ++i) profileButtons_[i].SetChecked(i + 1 == n);
+    UpdateTrayTip();
 }
 
 void CMainDlg::DisableProfileButtons()
 {
     for (CButtonCtrl& button : profileButtons_) button.Enable(false);
-    profile6_.Enable(false);
 }

@@ -4,6 +4,7 @@
 
 #include "app_settings.h"
 #include "gpu_info.h"
+#include "menu_placement.h"
 #include "main_ids.h"
 #include "program_log_win.h"
 #include "program_version.h"
@@ -98,7 +99,7 @@ int CMainDlg::TrackMenuAt(HMENU menu, POINT at) const
     flags |= GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
     // The menu closes when the user clicks elsewhere only if we are in front.
     SetForegroundWindow(hwnd_);
-    const int command = TrackPopupMenu(menu, flags, at.x, at.y, 0, hwnd_, nullptr);
+    const int command = skin::TrackMenuInWorkArea(menu, flags, at, hwnd_);
     PostMessageW(hwnd_, WM_NULL, 0, 0);
     return command;
 }
@@ -131,11 +132,9 @@ void CMainDlg::SelectGpuMenu(POINT at)
     if (!menu) return;
     const int count = gpuCount_ < kMaxGpuMenuItems ? gpuCount_ : kMaxGpuMenuItems;
     for (int gpu = 0; gpu < count; ++gpu) {
-        wchar_t name[64] = {};
-        if (!GetFullNameNvAPI(gpu, name) || !name[0]) swprintf(name, 64, L"GPU #%d", gpu + 1);
         if (gpu > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | (gpu == selectedGpu_ ? MF_CHECKED : 0),
-                    kFirstGpuCommand + gpu, name);
+                    kFirstGpuCommand + gpu, GpuLabel(gpu).c_str());
     }
     const int command = TrackMenuAt(menu, at);
     DestroyMenu(menu);

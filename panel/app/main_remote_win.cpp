@@ -18,6 +18,7 @@
 #include "settings_store.h"
 
 #include <commdlg.h>
+#include <shlobj.h>
 
 
 namespace {
@@ -81,7 +82,6 @@ void CMainDlg::FinishProfileJob(bool inForce)
     // A hidden window never ends the busy period with its buttons enabled.
     if (busy_.Count() == 0) {
         for (CButtonCtrl& button : profileButtons_) button.Enable(true);
-        profile6_.Enable(true);
     }
     if (job.replyTo) PostMessageW(job.replyTo, profilerequest::DoneMessage(), job.cookie, inForce ? 1 : 0);
     if (options_.applyProfile > 0) {
@@ -226,11 +226,16 @@ void CMainDlg::ToggleReadingsLog()
     dialog.lpstrFile = file;
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrTitle = L"Readings log";
+    // Documents, not the current folder (the program's own, under Program
+    // Files, where the panel cannot write).
+    wchar_t documents[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
+        dialog.lpstrInitialDir = documents;
     dialog.lpstrDefExt = L"csv";
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY;
     if (!GetSaveFileNameW(&dialog)) return;
     std::wstring error;
-    if (!readingsLog_.Start(file, &error)) {
+    if (!readingsLog_.Start(file, readings::MostFans(gpuCount_), &error)) {
         MessageBoxW(hwnd_, error.c_str(), L"Readings log", MB_OK | MB_ICONERROR);
         return;
     }
@@ -243,7 +248,6 @@ void CMainDlg::WriteReadingsLogTick()
     readings::RefreshOptions options;
     options.baseMode = settings::IsBaseModeOn(settings::kCompany, settings::kApp);
     options.boostMode = settings::IsBoostModeOn(settings::kCompany, settings::kApp);
-    options.fansSwapped = pages_.fan && pages_.fan->FansSwapped();
     const int selected = selectedGpu_;
     const bool frameRate = frameRateMode_;
     const int32_t* shown = readings_;
@@ -251,7 +255,7 @@ void CMainDlg::WriteReadingsLogTick()
     // reads the driver, and takes the monitor's three readings the gadgets
     // last showed for the selected GPU.
     const auto read = [&](int gpu, int32_t values[readingslog::kReadingCount]) {
-        readings::RefreshReadingValues(gpu, options, values);
+        readings::LogReadingValues(gpu, options, values);
         if (frameRate && gpu == selected)
             for (int i = 17; i < readingslog::kReadingCount; ++i) values[i] = shown[i];
     };

@@ -97,6 +97,7 @@ bool CMainDlg::OnTimer(UINT_PTR id)
     case kReadingsTimer:
         // The log runs hidden too: it is what the user left running.
         WriteReadingsLogTick();
+        UpdateTrayTip();
         // Hidden in the tray nobody sees the gadgets: the readings wait for
         // the window to show again (ShowPage), which keeps the tray cheap.
         if (!IsWindowVisible(hwnd_)) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "vf_curve_points.h"
@@ -45,6 +46,8 @@ public:
     virtual void ApplyCurvePoints(int gpu, int domain, const std::vector<VfPointOffset>& points, bool saveAfter) = 0;
     // Snapshot of the selected GPU into profile n (1..6).
     virtual void SaveProfile(int n) = 0;
+    // The value the last profile save could not write; empty when it all took.
+    virtual std::wstring ProfileSaveFailure() const { return {}; }
 
     // Shows a page by its button ID (12321, 12322, 12324..12327); 0 shows
     // the window with the checked page.
@@ -73,6 +76,10 @@ public:
     virtual void ApplyHotkeySetting() {}
     // The stored program rules changed: the watch follows the new ones.
     virtual void ApplyProgramRules() {}
+    // The panel is about to start again ("/R", a new window size): what the
+    // new copy takes over (the page shown, a running readings log) is left
+    // for it in the settings.
+    virtual void PrepareRestart() {}
 
     // The lighting layer and the profile operations, owned by the main window.
     virtual lighting::Controller& LightingController() = 0;

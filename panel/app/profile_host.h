@@ -130,7 +130,10 @@ public:
 
     // Snapshot of the selected GPU into profile n (the card and its stored
     // settings); n becomes the active profile. n outside 1..6 does nothing.
-    void SaveProfile(int n);
+    // False when a value could not be written (LastSaveFailure names it).
+    bool SaveProfile(int n);
+    // The value the last SaveProfile failed to write; empty after a full save.
+    const std::wstring& LastSaveFailure() const { return lastSaveFailure_; }
     // Writes profile n of gpu into its settings and onto the card.
     void ApplyProfile(int gpu, int n);
     // Every GPU's (all) or the selected GPU's active profile applied; for the
@@ -174,6 +177,7 @@ private:
     ProfileFanPage& fanPage_;
     ProfileOverclockPage& overclockPage_;
     int current_ = 1;
+    std::wstring lastSaveFailure_;
 };
 
 } // namespace profiles

@@ -139,10 +139,10 @@ void CopyFanSettings(const GpuValues& values, int n, ProfileFanPage& fanPage)
 
 } // namespace
 
-void Profiles::SaveProfile(int n)
+bool Profiles::SaveProfile(int n)
 {
     if (!IsProfileNumber(n))
-        return;
+        return false;
     const GpuValues values(store_, window_.SelectedGpu());
     values.WriteUInt(kActiveProfileName, static_cast<unsigned long>(n));
     // Offsets held back after an unclean end are not the card's to report:
@@ -160,6 +160,8 @@ void Profiles::SaveProfile(int n)
     }
     for (int k = 1; k <= gadget::kGadgetCount; ++k)
         values.Copy(GadgetName(k), ProfileValueName(n, GadgetName(k)));
+    lastSaveFailure_ = values.FirstFailedWrite();
+    return lastSaveFailure_.empty();
 }
 
 } // namespace profiles

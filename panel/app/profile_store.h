@@ -24,7 +24,8 @@ public:
     // Present and not 0.
     bool HasNonZero(const std::wstring& name) const;
 
-    // Writes ignore failure, as every caller of the store does.
+    // A failed write leaves the others going; the first one is remembered
+    // (FirstFailedWrite) so that a save can tell the user what it missed.
     void WriteInt(const std::wstring& name, int value) const;
     void WriteUInt(const std::wstring& name, unsigned long value) const;
     void WriteText(const std::wstring& name, const std::wstring& text) const;
@@ -35,9 +36,15 @@ public:
     // "UserModeActive": missing, 0 or outside 1..6 read as 1.
     int ActiveProfile() const;
 
+    // The name of the first value a write failed on; empty when all took.
+    const std::wstring& FirstFailedWrite() const { return firstFailed_; }
+
 private:
+    void NoteWrite(int status, const std::wstring& name) const;
+
     StoreNames store_;
     int gpu_;
+    mutable std::wstring firstFailed_;
 };
 
 } // namespace profiles

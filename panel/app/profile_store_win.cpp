@@ -31,19 +31,24 @@ bool GpuValues::HasNonZero(const std::wstring& name) const
     return NumberOr(name, 0) != 0;
 }
 
+void GpuValues::NoteWrite(int status, const std::wstring& name) const
+{
+    if (status != 0 && firstFailed_.empty()) firstFailed_ = name;
+}
+
 void GpuValues::WriteInt(const std::wstring& name, int value) const
 {
-    settings::WriteGpuInt(gpu_, store_.company, store_.app, name.c_str(), value);
+    NoteWrite(settings::WriteGpuInt(gpu_, store_.company, store_.app, name.c_str(), value), name);
 }
 
 void GpuValues::WriteUInt(const std::wstring& name, unsigned long value) const
 {
-    settings::WriteGpuUInt(gpu_, store_.company, store_.app, name.c_str(), value);
+    NoteWrite(settings::WriteGpuUInt(gpu_, store_.company, store_.app, name.c_str(), value), name);
 }
 
 void GpuValues::WriteText(const std::wstring& name, const std::wstring& text) const
 {
-    settings::WriteGpuText(gpu_, store_.company, store_.app, name.c_str(), text.c_str());
+    NoteWrite(settings::WriteGpuText(gpu_, store_.company, store_.app, name.c_str(), text.c_str()), name);
 }
 
 bool GpuValues::Copy(const std::wstring& from, const std::wstring& to) const

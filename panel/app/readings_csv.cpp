@@ -25,11 +25,20 @@ std::string UnitOf(int reading)
 
 } // namespace
 
-std::string HeaderLine()
+bool HasColumn(int reading, int fanCount)
+{
+    if (reading < 0 || reading >= kReadingCount) return false;
+    const int fan = (reading - kFirstFanReading) / 2;   // 0, 1, 2 for the fan readings
+    if (reading < kFirstFanReading || fan >= kMaxFans) return true;
+    return fan < fanCount;
+}
+
+std::string HeaderLine(int fanCount)
 {
     std::string line = "Time,GPU";
     for (int i = 0; i < kReadingCount; ++i)
-        line += "," + Narrow(gadget::GetReadingInfo(i).name) + " (" + UnitOf(i) + ")";
+        if (HasColumn(i, fanCount))
+            line += "," + Narrow(gadget::GetReadingInfo(i).name) + " (" + UnitOf(i) + ")";
     return line + "\n";
 }
 
@@ -43,12 +52,15 @@ std::string FormatTimestamp(const LocalTime& t)
     return text;
 }
 
-std::string FormatRow(const LocalTime& time, int gpuNumber, const int32_t values[kReadingCount])
+std::string FormatRow(const LocalTime& time, int gpuNumber, const int32_t values[kReadingCount],
+                      int fanCount)
 {
     std::string row = FormatTimestamp(time) + "," + std::to_string(gpuNumber);
     // A reading that could not be taken leaves its cell empty.
-    for (int i = 0; i < kReadingCount; ++i)
+    for (int i = 0; i < kReadingCount; ++i) {
+        if (!HasColumn(i, fanCount)) continue;
         row += values[i] == gadget::kNotRead ? std::string(",") : "," + std::to_string(values[i]);
+    }
     return row + "\n";
 }
 

@@ -24,9 +24,14 @@ public:
     ReadingsLog(const ReadingsLog&) = delete;
     ReadingsLog& operator=(const ReadingsLog&) = delete;
 
-    // Opens (or continues) the log at path. False with a line for the user
-    // in *error when it cannot be opened or is no log of ours.
-    bool Start(const std::wstring& path, std::wstring* error);
+    // Opens (or continues) the log at path, with columns for fanCount fans
+    // (0..3). False with a line for the user in *error when it cannot be
+    // opened or is no log of ours (another header: other columns).
+    bool Start(const std::wstring& path, int fanCount, std::wstring* error);
+    bool Start(const std::wstring& path, std::wstring* error)
+    {
+        return Start(path, readingslog::kMaxFans, error);
+    }
     void Stop();
     bool Running() const { return static_cast<bool>(file_); }
     const std::wstring& Path() const { return path_; }
@@ -49,6 +54,7 @@ private:
 
     skin::UniqueHandle file_;
     std::wstring path_;
+    int fanCount_ = readingslog::kMaxFans;
     uint64_t size_ = 0;
     uint64_t rotateBytes_ = readingslog::kRotateBytes;
 };

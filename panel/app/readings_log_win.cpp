@@ -24,10 +24,11 @@ void SetError(std::wstring* error, const std::wstring& path, const wchar_t* what
 
 } // namespace
 
-bool ReadingsLog::Start(const std::wstring& path, std::wstring* error)
+bool ReadingsLog::Start(const std::wstring& path, int fanCount, std::wstring* error)
 {
     Stop();
     path_ = path;
+    fanCount_ = fanCount < 0 ? 0 : fanCount > readingslog::kMaxFans ? readingslog::kMaxFans : fanCount;
     return Open(error);
 }
 
@@ -51,7 +52,7 @@ bool ReadingsLog::Open(std::wstring* error)
         SetError(error, path_, L"Cannot read");
         return false;
     }
-    const std::string header = readingslog::HeaderLine();
+    const std::string header = readingslog::HeaderLine(fanCount_);
     uint64_t length = static_cast<uint64_t>(size.QuadPart);
     if (length > 0) {
         // Only a log of ours is continued: its first line is our header.
@@ -126,11 +127,11 @@ bool ReadingsLog::Rotate(std::wstring* error)
 bool ReadingsLog::WriteTick(const readingslog::LocalTime& now, int gpuCount, const ReadGpu& read,
                             std::wstring* error)
 {
-    const size_t headerBytes = readingslog::HeaderLine().size();
+    const size_t headerBytes = readingslog::HeaderLine(fanCount_).size();
     for (int gpu = 0; gpu < gpuCount && Running(); ++gpu) {
         int32_t values[readingslog::kReadingCount] = {};
         read(gpu, values);
-        const std::string row = readingslog::FormatRow(now, gpu + 1, values);
+        const std::string row = readingslog::FormatRow(now, gpu + 1, values, fanCount_);
         if (readingslog::NeedsRotation(size_, row.size(), rotateBytes_, headerBytes) &&
             !Rotate(error)) {
             Stop();

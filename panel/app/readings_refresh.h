@@ -24,6 +24,16 @@ struct RefreshOptions {
 // change only when the monitor has new data; otherwise they keep theirs.
 void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount]);
 
+// The readings log's values for gpu: fans in the fan page's column order
+// (fan 1 is fan ID 2, fan 2 fan ID 1, fan 3 fan ID 3, as everywhere the
+// panel names its fans) and the frame-rate monitor's three readings unread;
+// the caller puts in the monitor's values where it has them.
+void LogReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount]);
+
+// The most fans any of gpuCount GPUs has (0..3), for the log's columns; a
+// GPU whose fan count cannot be read counts as three, so no reading is lost.
+int MostFans(int gpuCount);
+
 // The single readings the refresh is made of (the status page reads them too).
 // Current clock of a domain, the current P-state's clock when it reads 0;
 // gadget::kNotRead when it cannot be read.

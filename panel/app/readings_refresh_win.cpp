@@ -7,6 +7,8 @@
 #include "gpu_info.h"
 #include "power_thermal.h"
 
+#include <algorithm>
+
 namespace readings {
 
 static_assert(kCount == kReadingCount, "the monitor fills the same twenty readings");
@@ -101,6 +103,29 @@ void RefreshReadingValues(int gpu, const RefreshOptions& options, int32_t values
         return;
     }
     TakeFrameRateReadings(gpu, options.fansSwapped, values);
+}
+
+void LogReadingValues(int gpu, const RefreshOptions& options, int32_t values[kCount])
+{
+    RefreshOptions columnOrder = options;
+    columnOrder.fansSwapped = true;   // reading 11 from fan ID 2: the page's fan 1
+    // The log reads the driver: the monitor's new data belongs to the gadgets.
+    columnOrder.frameRateMode = false;
+    RefreshReadingValues(gpu, columnOrder, values);
+    // Board power and frame rates come only from the monitor: without it
+    // they are unknown, not 0.
+    values[17] = values[18] = values[19] = kNotRead;
+}
+
+int MostFans(int gpuCount)
+{
+    int most = 0;
+    for (int gpu = 0; gpu < gpuCount; ++gpu) {
+        int fans = 0;
+        if (!TryGetFanSpeedModeNvAPI(gpu, 0, 10, &fans)) return 3;
+        most = std::max(most, std::min(std::max(fans, 0), 3));
+    }
+    return most;
 }
 
 } // namespace readings

@@ -1,6 +1,6 @@
 // The main window's eight top-zone gadgets (control IDs 12337..12344, layout
 // section "Gadget", keys "Gadget1".."Gadget8"): created with their default
-// readings and demo values, gadgets 5..8 hidden; fed by the readings
+// readings and demo values, in two rows of four; fed by the readings
 // refresh; their reading menus stored per GPU.
 //
 // Wiring in the main window:

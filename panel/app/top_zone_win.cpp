@@ -11,13 +11,12 @@ bool TopZoneGadgets::Create(HWND parent, double scale, int fontOffset)
         wchar_t key[16];
         swprintf(key, 16, L"Gadget%d", k);
         CGadget& g = gadgets_[k - 1];
+        // All eight are shown: the layout puts 5..8 in a second row, and the
+        // settings page's gadget buttons 5..8 must change something visible.
         if (!g.CreateFromSkin(parent, gadget::kFirstGadgetId + k - 1, nullptr, L"Gadget", key,
                               nullptr, scale, fontOffset, gadget::DefaultReading(k),
-                              gadget::DemoValue(k))) {
+                              gadget::DemoValue(k)))
             all = false;
-            continue;
-        }
-        if (k > 4) g.Show(SW_HIDE);   // the top zone shows four
     }
     return all;
 }

@@ -17,6 +17,8 @@ public:
     bool Add(HWND window, HICON icon, const wchar_t* tip);
     // Refreshes the icon in place (hidden window, balloon ended).
     bool Refresh();
+    // A new tip; the shell is told only when it changed.
+    bool SetTip(const wchar_t* tip);
     // A balloon notice from the icon (information icon, no sound).
     bool ShowBalloon(const wchar_t* title, const wchar_t* text);
     void Remove();

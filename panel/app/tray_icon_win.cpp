@@ -29,6 +29,15 @@ bool TrayIcon::Refresh()
     return added_ && Notify(NIM_MODIFY, NIF_GUID | NIF_SHOWTIP);
 }
 
+bool TrayIcon::SetTip(const wchar_t* tip)
+{
+    wchar_t next[128] = {};
+    wcsncpy(next, tip ? tip : L"", 127);
+    if (wcscmp(next, tip_) == 0) return true;
+    wcscpy(tip_, next);
+    return added_ && Notify(NIM_MODIFY, NIF_TIP | NIF_GUID | NIF_SHOWTIP);
+}
+
 bool TrayIcon::ShowBalloon(const wchar_t* title, const wchar_t* text)
 {
     if (!added_) return false;

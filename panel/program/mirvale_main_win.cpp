@@ -83,6 +83,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 
     CMainDlg::StartOptions start;
     start.startHidden = options.startHidden;
+    start.restart = options.restart;
     start.selectedGpu = options.gpuIndex;
     return RunPanel(start, L"Kestrovan");
 }

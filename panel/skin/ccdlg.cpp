@@ -137,13 +137,20 @@ bool CCDlg::OnPrintClient(HDC dc)
 
 bool CCDlg::OnLButtonDown(POINT pt, UINT)
 {
-    // Any background point drags the main window (a page's owner).
+    // Any background point drags the main window (a page's owner), through
+    // the system's own caption drag, started while the button is down. A
+    // tap whose button is already up starts none: a move begun after the
+    // release would follow the pointer until the next click.
     HWND main = isPage_ ? GetWindow(hwnd_, GW_OWNER) : hwnd_;
-    if (main) {
+    MSG up{};
+    const bool released = PeekMessageW(&up, hwnd_, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+                          (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) &
+                           0x8000) == 0;
+    if (main && !released) {
         POINT screen = pt;
         ClientToScreen(hwnd_, &screen);
         ReleaseCapture();
-        PostMessageW(main, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        SendMessageW(main, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
     }
     return false;
 }

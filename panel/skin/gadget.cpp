@@ -1,5 +1,6 @@
 #include "gadget.h"
 
+#include "menu_placement.h"
 #include "skin_files.h"
 #include "skin_fonts.h"
 #include "skin_image.h"
@@ -153,7 +154,16 @@ void CGadget::DrawOnPicture(HDC tile) const
     SetTextColor(tile, kWhite);
     skin::Selection font(tile, valueFont_.Get());
     RECT box = valueRect_;
-    DrawTextW(tile, text.c_str(), -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    // A number wider than its place (a five-digit memory clock) would run
+    // into the unit: it ends just before the unit instead, growing leftwards.
+    SIZE size{};
+    UINT align = DT_CENTER;
+    if (GetTextExtentPoint32W(tile, text.c_str(), static_cast<int>(text.size()), &size) &&
+        size.cx > box.right - box.left) {
+        box.right = unitRect_.left - (unitRect_.right - unitRect_.left) / 8;
+        align = DT_RIGHT;
+    }
+    DrawTextW(tile, text.c_str(), -1, &box, align | DT_SINGLELINE | DT_NOCLIP);
 }
 
 int CGadget::ChooseReading()
@@ -172,8 +182,7 @@ int CGadget::ChooseReading()
         const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         // The menu closes on a click elsewhere only when its window is in front.
         SetForegroundWindow(GetAncestor(hwnd_, GA_ROOT));
-        command = static_cast<int>(TrackPopupMenu(menu.Get(), align | TPM_RETURNCMD | TPM_NONOTIFY,
-                                                  at.x, at.y, 0, hwnd_, nullptr));
+        command = skin::TrackMenuInWorkArea(menu.Get(), align | TPM_RETURNCMD | TPM_NONOTIFY, at, hwnd_);
     }
     const int chosen = gadget::ReadingFromMenuCommand(command, count, reading_);
     if (chosen != reading_) SetReading(chosen);

@@ -101,6 +101,13 @@ void CPolycurveCtrl::SetRpmReadout(bool rpm)
     Redraw();
 }
 
+void CPolycurveCtrl::SetFahrenheit(bool fahrenheit)
+{
+    if (model_.Fahrenheit() == fahrenheit) return;
+    model_.SetFahrenheit(fahrenheit);
+    Redraw();
+}
+
 // ---- Mouse -----------------------------------------------------------------
 
 bool CPolycurveCtrl::OnLButtonDown(POINT pt, UINT)
@@ -228,7 +235,7 @@ void CPolycurveCtrl::DrawTexts(HDC dc) const
     const std::vector<int> columns = model_.VerticalGridLines();
     for (size_t k = 0; k < columns.size(); ++k) {
         const int x = columns[k];
-        Text(dc, skin::FormatTickLabel(model_.XTickValue(static_cast<int>(k))),
+        Text(dc, skin::FormatTickLabel(model_.XTickLabel(static_cast<int>(k))),
              RECT{x - 60, plot.bottom + 3, x + 60, plot.bottom + 3 + th}, DT_CENTER | DT_TOP);
     }
     const std::vector<int> rows = model_.HorizontalGridLines();

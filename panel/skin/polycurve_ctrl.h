@@ -81,6 +81,8 @@ public:
     void SetPinnedEnds(bool pinned) { SetPins(pinned ? skin::CurvePins::kBothEnds : skin::CurvePins::kNone); }
     // The readout shows Y-axis units (RPM) instead of percent.
     void SetRpmReadout(bool rpm);
+    // Tick labels and readout in degree F; the points stay in degree C.
+    void SetFahrenheit(bool fahrenheit);
 
     // The point last hovered or grabbed (0: none yet) and its readout text.
     int GetSelected() const { return model_.Selected(); }

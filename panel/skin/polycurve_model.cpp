@@ -98,14 +98,14 @@ std::wstring FormatTickLabel(int value)
     return text;
 }
 
-std::wstring FormatPercentReadout(int speed, int temperature)
+std::wstring FormatPercentReadout(int speed, int temperature, wchar_t unit)
 {
-    return Format(L"%3d%% @ %3d'C", speed, temperature);
+    return Format(L"%3d%% @ %3d'", speed, temperature) + unit;
 }
 
-std::wstring FormatRpmReadout(int rpm, int temperature)
+std::wstring FormatRpmReadout(int rpm, int temperature, wchar_t unit)
 {
-    return Format(L"%4drpm @ %3d'C", rpm, temperature);
+    return Format(L"%4drpm @ %3d'", rpm, temperature) + unit;
 }
 
 PolycurveModel::PolycurveModel()
@@ -297,8 +297,10 @@ std::wstring PolycurveModel::Readout(bool rpm) const
     if (selected_ <= 0 || selected_ >= count_) return std::wstring();
     CurvePercent p;
     GetPoint(selected_, &p);
-    if (rpm) return FormatRpmReadout(AxisValueAt(yAxis_.min, yAxis_.max, p.speed), p.temperature);
-    return FormatPercentReadout(p.speed, p.temperature);
+    const int shown = ShownTemperature(p.temperature);
+    const wchar_t unit = fahrenheit_ ? L'F' : L'C';
+    if (rpm) return FormatRpmReadout(AxisValueAt(yAxis_.min, yAxis_.max, p.speed), shown, unit);
+    return FormatPercentReadout(p.speed, shown, unit);
 }
 
 } // namespace skin

@@ -63,8 +63,8 @@ int EvaluateCurve(const CurvePercent* points, int count, int temperature);
 
 // Texts the control draws.
 std::wstring FormatTickLabel(int value);                        // "%3d"
-std::wstring FormatPercentReadout(int speed, int temperature);  // "%3d%% @ %3d'C"
-std::wstring FormatRpmReadout(int rpm, int temperature);        // "%4drpm @ %3d'C"
+std::wstring FormatPercentReadout(int speed, int temperature, wchar_t unit = L'C');  // "%3d%% @ %3d'C"
+std::wstring FormatRpmReadout(int rpm, int temperature, wchar_t unit = L'C');        // "%4drpm @ %3d'C"
 
 class PolycurveModel {
 public:
@@ -132,6 +132,11 @@ public:
     std::vector<int> VerticalGridLines() const;
     std::vector<int> HorizontalGridLines() const;
     int XTickValue(int k) const { return xAxis_.min + k * xAxis_.step; }
+    // The X tick label of line k in the shown unit: the curve's points stay
+    // in degree C, a Fahrenheit panel reads its own scale.
+    int XTickLabel(int k) const { return ShownTemperature(XTickValue(k)); }
+    void SetFahrenheit(bool fahrenheit) { fahrenheit_ = fahrenheit; }
+    bool Fahrenheit() const { return fahrenheit_; }
     int YTickValue(int k) const { return yAxis_.max - k * yAxis_.step; }
 
     // The readout for the selected point, empty until one was hovered or
@@ -139,6 +144,7 @@ public:
     std::wstring Readout(bool rpm) const;
 
 private:
+    int ShownTemperature(int celsius) const { return fahrenheit_ ? (18 * celsius + 324) / 10 : celsius; }
     CurvePixel DefaultPixel(int i) const;
     CurvePixel PinnedPixel(int i, CurvePixel p) const;
     CurvePixel PixelOf(int temperature, int speed) const;
@@ -150,6 +156,7 @@ private:
     int lowestY_ = 0, highestY_ = 0;
     AxisRange xAxis_, yAxis_;
     CurvePins pins_ = CurvePins::kBothEnds;
+    bool fahrenheit_ = false;
 };
 
 } // namespace skin

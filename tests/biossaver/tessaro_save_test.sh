@@ -56,7 +56,7 @@ echo "$message"
 echo "$message" | grep -q "^Static|BIOS No. : 2080-N20A $" || fail "no part-number line"
 echo "$message" | grep -q "^EEPROM Size : 8Mb$" || fail "no size line for EF,4014"
 press Tessaro Return                        # Yes
-wait_texts "Save as" "^ComboBox|dist$" 60 >/dev/null || fail "the save dialog does not start in the program's folder"
+wait_texts "Save as" "^ComboBox|Documents$" 60 >/dev/null || fail "the save dialog does not start in the user's Documents"
 screenshot "$SHOTS/save_dialog.png"
 save_as "2080-N20A.rom" "$WORK/saved/card1.rom"
 done_text=$(wait_texts Tessaro "Saved VGA BIOS to" 20) || fail "no confirmation"

@@ -305,6 +305,28 @@ TEST(PolycurveReadout, ShownOnlyOnceAPointIsSelected)
     EXPECT_EQ(m.Readout(false), L"");
 }
 
+// A Fahrenheit panel reads its own scale on the temperature axis and in the
+// readout; the points themselves stay in degree C.
+TEST(PolycurveReadout, FahrenheitTicksAndReadout)
+{
+    PolycurveModel m = Editor();
+    const skin::CurvePixel p3 = m.Pixel(3);
+    m.Hover(p3.x, p3.y);
+    m.SetFahrenheit(true);
+    EXPECT_EQ(m.Readout(false), L" 50% @ 122'F");
+    const struct {
+        int k, celsius, shown;
+    } ticks[] = {{0, 0, 32}, {1, 10, 50}, {5, 50, 122}, {10, 100, 212}};
+    for (const auto& t : ticks) {
+        EXPECT_EQ(m.XTickValue(t.k), t.celsius);
+        EXPECT_EQ(m.XTickLabel(t.k), t.shown) << t.k;
+    }
+    EXPECT_EQ(At(m, 3).temperature, 50);
+    m.SetFahrenheit(false);
+    EXPECT_EQ(m.XTickLabel(10), 100);
+    EXPECT_EQ(m.Readout(false), L" 50% @  50'C");
+}
+
 TEST(PolycurveGrid, LinesAndTickLabelsFollowTheAxes)
 {
     PolycurveModel m = Editor();

@@ -261,11 +261,15 @@ drag_curve() {
   local s=$1 page geo x y
   page=$(wait_window 'FAN CONTROL' 10)
   before=$(stored FanCrvPt2)
-  # The editor's plot rectangle and the point at 65 C / 60 % (2000 of 3300 RPM).
-  read -r x y < <(awk -v s="$s" 'function r(v) { return int(v + 0.5) }
+  # The editor's plot rectangle (the layout's "Polycurve" in the second
+  # column at 900, 96) and the point at 65 C / 60 % (2000 of 3300 RPM).
+  local plot
+  plot=$(tr -d '\r' <"$SUITE_OUT/dist/UI/Mirvale.cfg" | awk -F'[=,]' '$1 == "Polycurve" { print $3, $5; exit }')
+  read -r x y < <(awk -v s="$s" -v plot="$plot" 'function r(v) { return int(v + 0.5) }
     function ceil(v) { return (v == int(v)) ? v : int(v) + 1 }
     BEGIN {
-      L = r(900 * s); T = r((96 + 166) * s); R = r((900 + 490) * s); B = r((96 + 424) * s)
+      split(plot, p, " ")
+      L = r(900 * s); T = r((96 + p[1]) * s); R = r((900 + 490) * s); B = r((96 + p[2]) * s)
       w = R - L; h = B - T; m = r(45 * s)
       left = m; bottom = h - m
       right = left + 10 * int((w - r(23 * s) - left + 1) / 10)

@@ -185,8 +185,8 @@ TEST(GadgetTile, PlacedAndSizedFromTheSkinAtBothScales)
     struct Case {
         double scale;
         RECT expected;
-    } const cases[] = {{1.0, {286, 124, 286 + 345, 124 + 135}},
-                       {1280.0 / 1920.0, {191, 83, 191 + 230, 83 + 90}}};
+    } const cases[] = {{1.0, {286, 106, 286 + 345, 106 + 135}},
+                       {1280.0 / 1920.0, {191, 71, 191 + 230, 71 + 90}}};
     for (const Case& c : cases) {
         Host host;
         ASSERT_TRUE(host.Make(0, 0, 1300, 700));
@@ -345,7 +345,7 @@ TEST(GadgetMenu, ChoiceIsShownAndEveryMenuTellsTheParent)
 
 // ---- The top zone ------------------------------------------------------------
 
-TEST(TopZone, EightGadgetsWithDefaultsAndDemoValuesFourShown)
+TEST(TopZone, EightGadgetsWithDefaultsAndDemoValuesInTwoRows)
 {
     Host host;
     ASSERT_TRUE(host.Make(0, 0, 1900, 500));
@@ -358,7 +358,14 @@ TEST(TopZone, EightGadgetsWithDefaultsAndDemoValuesFourShown)
         EXPECT_EQ(GetDlgCtrlID(g.GetSafeHwnd()), 12336 + k);
         EXPECT_EQ(g.GetReading(), readings[k - 1]);
         EXPECT_EQ(g.GetValue(), demo[k - 1]);
-        EXPECT_EQ(g.IsVisible(), k <= 4) << k;
+        EXPECT_TRUE(g.IsVisible()) << k;
+    }
+    // Gadgets 5..8 are the second row, each under its partner of the first.
+    for (int k = 1; k <= 4; ++k) {
+        const RECT upper = zone.Gadget(k).WindowRectInParent();
+        const RECT lower = zone.Gadget(k + 4).WindowRectInParent();
+        EXPECT_EQ(lower.left, upper.left) << k;
+        EXPECT_GE(lower.top, upper.bottom) << k;
     }
     int values[20];
     for (int i = 0; i < 20; ++i) values[i] = 100 + i;

@@ -143,7 +143,8 @@ await_restart()
   [ -n "$pid" ] || fail "no restarted panel"
   restarted+=("$pid")
   PANEL_PID=$pid
-  started
+  # The restarted panel comes back on the page the user was on.
+  panel_wait_page 12321 30 || fail "the restart did not come back on the settings page"
 }
 
 window_width()
@@ -230,16 +231,35 @@ checked 12362 && fail "start-with-Windows box still checked"
 [ "$(reg_value Autorun)" = 0 ] || fail "Autorun '$(reg_value Autorun)', not 0"
 panel_text 12350 | grep -q "with your own rights" && fail "the label still speaks of the logon task's rights"
 
+# A readings log runs (started from the tray menu): the restart goes on
+# writing it.
+log=$copy/readings.csv
+panel_command 12298 >/dev/null
+box=$(wait_window 'Readings log' 30) || fail "no save box for the readings log"
+sleep 0.5
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool type --delay 20 "Z:${log//\//\\}"
+xdotool key Return
+for i in $(seq 100); do [ -f "$log" ] && [ "$(wc -l <"$log")" -ge 2 ] && break; sleep 0.2; done
+[ -f "$log" ] || fail "no readings log"
+
 # Window size 1366: the size slider two steps left, apply, restart.
 visible 12387 && fail "apply shown before a slider moved"
 drag_slider 1050 132 1350 170 4 -2
 [ "$(panel_text 12390)" = "1366 px" ] || fail "size slider at '$(panel_text 12390)'"
 visible 12387 || fail "apply not shown after the slider moved"
 press 12387
+wait_window "Window size - Kestrovan" 20 >/dev/null || fail "the restart was not announced"
+dismiss_window "Window size - Kestrovan" Return 20 || fail "the restart notice stayed"
 await_restart
 [ "$(layout Shrink)" = 1366 ] || fail "Shrink '$(layout Shrink)'"
 [ "$(layout Offset)" = 0 ] || fail "Offset '$(layout Offset)'"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide, not 1366"
+rows_before=$(wc -l <"$log")
+for i in $(seq 100); do [ "$(wc -l <"$log")" -gt "$rows_before" ] && break; sleep 0.2; done
+[ "$(wc -l <"$log")" -gt "$rows_before" ] || fail "the restarted panel did not go on with the readings log"
+[ "$(grep -c '^Time,' "$log")" = 1 ] || fail "the continued log has $(grep -c '^Time,' "$log") headers"
+echo "ok: the readings log went on over the restart ($(wc -l <"$log") lines)"
 plain=$(caption_height)
 
 # Font size 2 at 1366: larger texts after the restart.
@@ -251,6 +271,8 @@ drag_slider 1050 192 1350 230 3 2
 [ "$(panel_text 12393)" = "+2" ] || fail "font slider at '$(panel_text 12393)'"
 screenshot "$SUITE_OUT/screens/setting_page_1366.png"
 press 12387
+wait_window "Window size - Kestrovan" 20 >/dev/null || fail "the restart was not announced"
+dismiss_window "Window size - Kestrovan" Return 20 || fail "the restart notice stayed"
 await_restart
 [ "$(layout Shrink)" = 1366 ] && [ "$(layout Offset)" = 2 ] || fail "layout $(layout Shrink)/$(layout Offset)"
 [ "$(window_width)" = 1366 ] || fail "window $(window_width) wide after the font change"

@@ -186,4 +186,14 @@ while IFS= read -r f; do
 done <<<"$shipped"
 [ -f "$dir/UI/my-picture.png" ] || fail "the uninstaller removed a file it did not install"
 [ "$(reg_value "$settings" Interval)" = 3 ] || fail "the uninstaller removed the settings"
+
+echo "== silent install again after the uninstall"
+# "Start with Windows" was the user's choice before the uninstall: the
+# installer offers it again (the uninstaller's Autorun=0 only records that
+# the task went).
+code=$(run_setup "$setup" /S)
+[ "$code" = 0 ] || fail "second installer exit code $code"
+[ -f "$task_file" ] || fail "the reinstall did not register the logon task"
+[ "$(reg_value "$settings" Autorun)" = 1 ] || fail "Autorun after the reinstall is '$(reg_value "$settings" Autorun)'"
+[ -z "$(reg_value "$settings" AutorunBeforeUninstall)" ] || fail "the reinstall left the uninstaller's note"
 echo PASS

@@ -20,6 +20,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 LED_PAGE=12325 STILL=12462 CYCLE=12466 NVCTRL=12464 ARGB=12468 AUTO=12475 POWER_ON=12479 APPLY=12480
 SWATCH_STILL=12569 SWATCH_NV=12570 WHEEL=12560 S_CYCLE_SPEED=12486 S_LOGO=12547 NOTICE=12561 VERSION=12532
+FIRMWARE=12477 NO_CONTROLLER=12522
 
 ledctl() { "$WINE64" "$LEDCTL" "$@" 2>/dev/null | tr -d '\r'; }
 # The I2C writes since the mark, as "W ADDR REG: DATA" (the golden traces' form).
@@ -68,6 +69,8 @@ open_page default
 visible $AUTO || fail "Auto ARGB Sync is not shown on 2506"
 visible $ARGB && fail "ARGB Sync is shown on 2506"
 visible $NVCTRL && fail "By NVIDIA Control is shown on 2506"
+visible $FIRMWARE && fail "F/W upgrade offered on 2506, which has the newest image"
+visible $NO_CONTROLLER && fail "2506 is said to have no controller"
 screenshot "$shots/ledpage_2506.png"
 
 vgpu mark >/dev/null
@@ -154,10 +157,23 @@ vgpu mark >/dev/null
 slider set 12482 200; sleep 0.5
 expect_writes "1001 level 200" "W 92 60: 01" "W 92 6C: C8 C8 C8 64"
 screenshot "$shots/ledpage_1001.png"
+# An older firmware of the current controller (2.4): the updater would
+# enable its Start, so the page offers the button.
+vgpu set gpu0.led.model 240 >/dev/null; vgpu set gpu0.led.variant 6 >/dev/null
+press 12321; panel_wait_page 12321; press $LED_PAGE; panel_wait_page $LED_PAGE; sleep 0.5
+[ "$(panel_text $VERSION)" = 2406 ] || fail "2406 version reads '$(panel_text $VERSION)'"
+visible $FIRMWARE || fail "F/W upgrade is not offered on 2406"
+[ "$(panel_text $FIRMWARE)" = "F/W upgrade available" ] || fail "firmware button reads '$(panel_text $FIRMWARE)'"
+screenshot "$shots/ledpage_2406.png"
 vgpu set gpu0.led.kind none >/dev/null
 press 12321; panel_wait_page 12321; press $LED_PAGE; panel_wait_page $LED_PAGE; sleep 0.5
 visible $STILL && fail "a card without a controller offers Still"
 [ $(( $(panel_state 12460) & 4 )) -ne 0 ] || fail "LED ONOFF is not pressed without a controller"
 [ -z "$(panel_text $VERSION)" ] || fail "a card without a controller shows code '$(panel_text $VERSION)'"
+visible $NO_CONTROLLER || fail "a card without a controller does not say so"
+[ "$(panel_text $NO_CONTROLLER)" = "No lighting controller was found on this card" ] ||
+  fail "the page says '$(panel_text $NO_CONTROLLER)'"
+visible $VERSION && fail "an empty controller code is shown"
+visible $FIRMWARE && fail "F/W upgrade offered without a controller"
 screenshot "$shots/ledpage_none.png"
 echo "PASS"

@@ -173,6 +173,9 @@ section_default() {
   "$WINE64" reg query "$APP_KEY" /s 2>/dev/null | tr -d '\r' >"$work/reg.txt"
   grep -Eq 'UserMode1CClkDelta2 +REG_SZ +150$' "$work/reg.txt" || fail "profile 1 lacks the graphics offset"
   grep -Eq 'UserMode1MClkDelta2 +REG_SZ +500$' "$work/reg.txt" || fail "profile 1 lacks the memory offset"
+  # The user is told, once the workers' profile save is done.
+  panel_wait_text 12523 '^Saved to profile 1$' 10 || fail "no save notice: '$(panel_text 12523)'"
+  visible 12523 || fail "the save notice is not shown"
 
   # Linked: moving the power slider moves the disabled temperature slider.
   press $LINKED

@@ -80,7 +80,14 @@ for page in 12321 12324 12325 12326 12327 12322; do
   panel_wait_page "$page"
 done
 echo "ok: each page button shows its page alone"
-check "hidden buttons" "$(( $(panel_state 12323) & 1 ))$(( $(panel_state 12329) & 1 ))$(( $(panel_state 12335) & 1 ))" 000
+check "hidden buttons" "$(( $(panel_state 12323) & 1 ))$(( $(panel_state 12329) & 1 ))" 00
+check "profile 6 and gadgets 5-8 shown" \
+  "$(for id in 12335 12341 12342 12343 12344; do printf %d $(( $(panel_state $id) & 1 )); done)" 11111
+# No NVIDIA Control Panel in this prefix: the button says so instead of nothing.
+press 12320
+wait_window "NVIDIA Control Panel - Kestrovan" 20 >/dev/null || fail "the control panel button told nothing"
+echo "ok: the control panel button says it is not installed"
+dismiss_window "NVIDIA Control Panel - Kestrovan" Return 20 || fail "the control panel box stayed"
 press 12326
 panel_wait_page 12326
 press 12315

@@ -50,6 +50,35 @@ TEST(ReadingsCsv, RowHoldsTheGpuNumberAndTheTwentyReadings)
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','));
 }
 
+// Only the fans the cards have get columns: header and rows leave the same
+// fan readings out, the others keep their order.
+TEST(ReadingsCsv, FanColumnsOnlyForTheFansTheCardsHave)
+{
+    int32_t values[kReadingCount];
+    for (int i = 0; i < kReadingCount; ++i) values[i] = i;
+    const struct {
+        int fans;
+        const char* fanCells;   // what stands between memory usage (10) and board power (17)
+        const char* fanHeader;
+    } cases[] = {
+        {3, ",11,12,13,14,15,16,", "FAN DUTY (%),FAN RPM (RPM),FAN2 DUTY (%),FAN2 RPM (RPM),FAN3 DUTY (%),FAN3 RPM (RPM),"},
+        {2, ",11,12,13,14,", "FAN DUTY (%),FAN RPM (RPM),FAN2 DUTY (%),FAN2 RPM (RPM),"},
+        {1, ",11,12,", "FAN DUTY (%),FAN RPM (RPM),"},
+        {0, ",", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string row = FormatRow({2026, 12, 17, 18, 2, 3, 60}, 1, values, c.fans);
+        EXPECT_EQ(row, std::string("2026-12-17T18:02:03+01:00,1,0,1,2,3,4,5,6,7,8,9,10") + c.fanCells +
+                           "17,18,19\n")
+            << c.fans;
+        const std::string header = HeaderLine(c.fans);
+        EXPECT_NE(header.find(std::string("(%)") + "," + c.fanHeader + "TGPWatts (Watt)"), std::string::npos)
+            << header;
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','))
+            << c.fans;
+    }
+}
+
 // A reading that could not be taken leaves its cell empty: never a 0.
 TEST(ReadingsCsv, UnreadReadingsAreEmptyCells)
 {

@@ -4,6 +4,7 @@
 // leaves only whole rows.
 #include "readings_log.h"
 
+#include "fans.h"
 #include "gpu_table.h"
 #include "own_machine_win.h"
 #include "readings_refresh.h"
@@ -155,6 +156,47 @@ TEST_F(ReadingsLogTest, RowsFollowTheCardOverAMinute)
         if (gpu == 0 && second == 59) lastTemperature = reading(6);
     }
     EXPECT_GT(lastTemperature, firstTemperature) << "the loaded card warmed up in the log";
+}
+
+// The demo card has two fans: the log has columns for two, fan 1 is the fan
+// page's fan 1 (fan ID 2), and board power, which only the frame-rate
+// monitor gives, is an empty cell, not 0.
+TEST_F(ReadingsLogTest, TwoFanCardLogsTwoFansInThePagesOrderAndNoBoardPower)
+{
+    std::string error;
+    ASSERT_TRUE(vgpu::LoadScenario("default", &error)) << error;
+    vgpu::SetTimeRunning(false);
+    const int gpuCount = static_cast<int>(InitializeNvAPI());
+    ASSERT_EQ(gpuCount, 1);
+    // The two fans at different duties, so their order shows.
+    SetFanSpeedNvAPI(0, 1, 2, 71);
+    SetFanSpeedNvAPI(0, 1, 1, 37);
+    ASSERT_TRUE(vgpu::AdvanceTime(1000));
+    const int fanId2 = GetFanSpeedNvAPI(0, 2, 0), fanId1 = GetFanSpeedNvAPI(0, 1, 0);
+    ASSERT_NE(fanId2, fanId1);
+
+    const int fans = readings::MostFans(gpuCount);
+    ASSERT_EQ(fans, 2);
+    std::wstring why;
+    ASSERT_TRUE(log_.Start(path_, fans, &why));
+    const auto read = [](int gpu, int32_t values[readingslog::kReadingCount]) {
+        readings::LogReadingValues(gpu, readings::RefreshOptions{}, values);
+    };
+    ASSERT_TRUE(log_.WriteTick(kNoon, gpuCount, read, &why));
+    log_.Stop();
+
+    const std::vector<std::string> lines = Lines(ReadAll(path_));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0] + "\n", readingslog::HeaderLine(2));
+    EXPECT_NE(lines[0].find(",FAN DUTY (%),FAN RPM (RPM),FAN2 DUTY (%),FAN2 RPM (RPM),TGPWatts (Watt),"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[0].find("FAN3"), std::string::npos) << lines[0];
+    const std::vector<std::string> f = Fields(lines[1] + ",");   // the trailing cells may be empty
+    ASSERT_EQ(f.size(), 2u + 11 + 4 + 3) << lines[1];
+    EXPECT_EQ(f[2 + 11], std::to_string(fanId2)) << "fan 1 is fan ID 2: " << lines[1];
+    EXPECT_EQ(f[2 + 13], std::to_string(fanId1)) << "fan 2 is fan ID 1: " << lines[1];
+    EXPECT_EQ(f[2 + 15], "") << "board power without the monitor: " << lines[1];
 }
 
 TEST_F(ReadingsLogTest, ContinuesItsOwnLogWithoutTheCutRow)

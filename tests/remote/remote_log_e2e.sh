@@ -23,6 +23,11 @@ for i in $(seq 100); do [ "$(graphics_offset)" = 120000 ] && break; sleep 0.1; d
 log_win="Z:${WORK//\//\\}\\readings.csv"
 panel_command $TRAY_READINGS_LOG >/dev/null
 box=$(wait_window 'Readings log' 30) || fail "no save box for the readings log"
+if [ -n "${LOG_WINDOW_TEXT:-}" ]; then
+  # The user's Documents: the program's folder is not the user's to write.
+  WINDOW_TEXT=$LOG_WINDOW_TEXT
+  wait_texts 'Readings log' '^ComboBox|Documents$' 30 >/dev/null || fail "the save box does not open in Documents"
+fi
 sleep 0.5
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool type --delay 20 "$log_win"
@@ -35,7 +40,10 @@ done
 head -n 1 "$WORK/readings.csv" | grep -q '^Time,GPU,GPU CLK (MHz),' || fail "log header: $(head -n 1 "$WORK/readings.csv")"
 rows=$(($(wc -l <"$WORK/readings.csv") - 1))
 [ "$rows" -ge 3 ] || fail "the log has $rows rows"
-sed -n 2p "$WORK/readings.csv" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},1(,-?[0-9]+){20}$' ||
+# The demo card's two fans have columns, the third none; board power and the
+# frame rates come only from the frame-rate monitor, which is off: empty.
+head -n 1 "$WORK/readings.csv" | grep -q ',FAN2 RPM (RPM),TGPWatts (Watt),' || fail "log header: $(head -n 1 "$WORK/readings.csv")"
+sed -n 2p "$WORK/readings.csv" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},1(,-?[0-9]+){15},,,$' ||
   fail "log row: $(sed -n 2p "$WORK/readings.csv")"
 press 12326 >/dev/null
 panel_wait_page 12326 || fail "status page not shown"

@@ -188,6 +188,18 @@ for shrink in 1920 1280; do
       fail "main window moved by $dx, $dy for a drag of 60, 30"
     [ $((pl2 - nl)) -eq $((l - ml)) ] && [ $((pt2 - nt)) -eq $((t - mt)) ] || fail "page did not follow"
     screenshot "$shots/gallery-$shrink-dragged.png"
+
+    # A tap (a touchpad's short click) on the background moves nothing, and
+    # the window does not follow the pointer after it.
+    read -r l t r b <<<"$(rect page)"
+    x=$((l + (r - l) * 80 / 100)); y=$((t + (b - t) * 85 / 100))
+    xdotool mousemove "$x" "$y" mousedown 1 sleep 0.03 mouseup 1
+    sleep 0.5
+    for step in 1 2 3 4 5 6; do xdotool mousemove $((x - step * 15)) $((y - step * 10)); sleep 0.05; done
+    sleep 0.8
+    read -r tl tt _ _ <<<"$(rect main)"
+    echo "tapped: main $nl,$nt -> $tl,$tt"
+    [ "$tl" = "$nl" ] && [ "$tt" = "$nt" ] || fail "a tap on the background moved the window to $tl,$tt"
   fi
 
   end_pid "$pid"

@@ -21,10 +21,11 @@ gpu2.led.variant = 1
 gpu3.zones.present = 0
 gpu3.led.kind = none"
 
-# offers ARGS CURRENT NEW ENABLED: starts Halvex with ARGS and checks the dialog.
+# offers ARGS CURRENT NEW ENABLED [STATUS]: starts Halvex with ARGS and checks
+# the dialog; STATUS, when given, begins the status line.
 offers()
 {
-  local args=$1 current=$2 new=$3 enabled=$4 pid shown
+  local args=$1 current=$2 new=$3 enabled=$4 status=${5:-} pid shown
   # shellcheck disable=SC2086
   launch pid "$HALVEX" $args
   pass_tools_check 60 >/dev/null || fail "$args: no dialog"
@@ -32,14 +33,18 @@ offers()
                                 END { print c " / " n " / " e }')
   echo "$args: $shown"
   [ "$shown" = "$current / $new / $enabled" ] || fail "$args shows '$shown', not '$current / $new / $enabled'"
+  if [ -n "$status" ]; then
+    shown=$(control 12308 5)
+    case "$shown" in "$status"*) ;; *) fail "$args: the status line reads '$shown', not '$status...'" ;; esac
+  fi
   probe close "$DIALOG"
   wait_exit "$pid" 20 || fail "$args: Halvex did not end on close"
 }
 
-offers "" "2.5" "2.5" 0                     # 2506: nothing newer
-offers "/F" "2.5" "2.5" 1                   # unless forced
-offers "/g2" "1.8" "1.8" 0                  # 1800
-offers "/G3" "1.7" "1.8" 1                  # 1701 takes image 1
+offers "" "2.5" "2.5" 0 "The F/W is up to date (version 2.5)"   # 2506: nothing newer
+offers "/F" "2.5" "2.5" 1 "Press \"Start\""   # unless forced
+offers "/g2" "1.8" "1.8" 0 "The F/W is up to date (version 1.8)"
+offers "/G3" "1.7" "1.8" 1 "Press \"Start\""  # 1701 takes image 1
 offers "/G4" "No device is found" "0.0" 0   # no controller
 offers "/G4 /F1" "No device is found" "1.8" 1
 offers "/G4 /F2" "No device is found" "2.5" 1

@@ -62,12 +62,12 @@ convert -size 1920x1080 gradient:"$BG_TOP"-"$BG_BOTTOM" \
   -stroke "$ACCENT" -strokewidth 3 -draw "line 0,88 330,88" \
   -stroke "$LINE" -strokewidth 1 \
   -draw "roundrectangle 12,100 256,1068 10,10" \
-  -draw "roundrectangle 262,100 1908,440 10,10" \
-  -draw "line 286,344 1884,344" \
+  -draw "roundrectangle 262,100 1908,458 10,10" \
+  -draw "line 286,392 1884,392" \
   -stroke "$ACCENT" -strokewidth 2 -draw "line 262,124 262,184" -draw "line 12,476 12,536" \
   -fill "$MUTED" -stroke none -font "$FONT" -pointsize 18 \
   -draw "text 24,364 'PROFILE PICTURE'" \
-  -draw "text 286,366 'PROFILES'" \
+  -draw "text 286,434 'PROFILES'" \
   -fill "$PANEL" -draw "rectangle 269,466 1900,1060" \
   -quality 92 "$out/bg.jpg"
 

@@ -11,7 +11,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 using namespace fanpage;
 
@@ -60,6 +62,7 @@ constexpr int FanDlg::kFanStopLabel[3];
 constexpr int FanDlg::kAutoLabel[3];
 constexpr int FanDlg::kHysteresisSlider[3];
 constexpr int FanDlg::kDelaySlider[3];
+constexpr int FanDlg::kHeading[3];
 
 void FanDlg::MoveControl(HWND control, RECT r, POINT origin)
 {
@@ -75,6 +78,7 @@ bool FanDlg::OnInitDialog()
     textFont_ = CreateSkinFont(kSkinFaceBody, skin::ScaleFont(18, GetScale(), GetFontOffset()), FW_HEAVY);
     swapForbidden_ = settings::IsFanSwapDisabled(settings::kCompany, settings::kApp);
     for (int c = 0; c < kColumnCount; ++c) CreateColumn(c);
+    saveNotice_.Create(hwnd_, kSaveNotice, kLayoutSection, L"TextStaticSaveNotice", textFont_.Get(), GetScale());
     if (Host() && Host()->GpuCount() > 0) RefreshFanPage(true);
     else LayOut(1);
     return true;
@@ -96,6 +100,10 @@ void FanDlg::CreateColumn(int c)
                                              r.top, r.right - r.left, r.bottom - r.top, hwnd_,
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[b])), nullptr, nullptr);
     }
+    wchar_t heading[64];
+    swprintf(heading, 64, L"%ls %d", ReadSkinText(kTextSection, L"FanHeading", L"Fan").c_str(), c + 1);
+    col.heading.CreateFromSkin(heading, 0, hwnd_, kHeading[c], nullptr, kLayoutSection, L"TextlabelFanHeading",
+                               font, s, kHeadingColour);
     col.labels[0].CreateFromSkin(texts[0].c_str(), 0, hwnd_, kAutoLabel[c], nullptr, kLayoutSection, L"TextlabelAuto",
                                  font, s, kLabelColour);
     col.labels[1].CreateFromSkin(texts[1].c_str(), 1, hwnd_, -1, nullptr, kLayoutSection, L"TextlabelFixed", font, s,
@@ -147,6 +155,7 @@ void FanDlg::LayOut(int columns)
         MoveControl(col.labels[0].GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelAuto", s), origin);
         MoveControl(col.labels[1].GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelFixed", s), origin);
         MoveControl(col.labels[2].GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelUser", s), origin);
+        MoveControl(col.heading.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextlabelFanHeading", s), origin);
         MoveControl(col.unit.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextunitFixed", s), origin);
         MoveControl(col.value.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextvalueFixed", s), origin);
         MoveControl(col.fanStopLabel.GetSafeHwnd(), ReadSkinRect(kLayoutSection, L"TextStaticFanStop", s), origin);
@@ -160,10 +169,12 @@ void FanDlg::LayOut(int columns)
         MoveControl(col.fanStop.GetSafeHwnd(),
                     RECT{stopAt.left, stopAt.top, stopAt.left + stop.right - stop.left, stopAt.top + stop.bottom - stop.top},
                     origin);
+        AlignLabelsWithBoxes(col);
         LayOutHoldControls(c, origin);
         col.labels[0].ResetBackground();
         col.labels[1].ResetBackground();
         col.labels[2].ResetBackground();
+        col.heading.ResetBackground();
         col.unit.ResetBackground();
         col.value.ResetBackground();
         col.fanStopLabel.ResetBackground();
@@ -180,6 +191,7 @@ void FanDlg::ShowColumn(int c, bool show)
     const int command = show ? SW_SHOW : SW_HIDE;
     for (HWND b : col.modeButtons) ShowWindow(b, command);
     for (auto& label : col.labels) label.Show(command);
+    col.heading.Show(command);
     col.unit.Show(command);
     col.value.Show(command);
     col.slider.Show(command);
@@ -232,6 +244,7 @@ void FanDlg::RefreshFanPage(bool force)
         if (col.card.duty.Readable() && (col.card.rpmRead || !col.card.hasDriverCurve)) col.rangeUnread = false;
     }
     LoadFanSettings();
+    ShowTemperatureUnit();
     for (int c = 0; c < columnCount_; ++c) {
         Column& col = columns_[c];
         ShowColumn(c, true);
@@ -240,6 +253,50 @@ void FanDlg::RefreshFanPage(bool force)
         // What the store holds is what the page shows: the driver's manual
         // flag cannot tell a fixed duty from a curve the panel runs.
         ShowMode(c, ButtonForStoredMode(col.storedMode));
+    }
+}
+
+void FanDlg::AlignLabelsWithBoxes(Column& col)
+{
+    TEXTMETRICW metrics{};
+    HDC dc = GetDC(hwnd_);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, textFont_.Get());
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    const int textHeight = metrics.tmHeight;
+    // Auto and User labels sit beside their boxes; Fixed's label, value and
+    // unit share its row.
+    for (int b = 0; b < 3; ++b) {
+        RECT box{};
+        if (!GetWindowRect(col.modeButtons[b], &box)) continue;
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&box), 2);
+        const int top = (box.top + box.bottom) / 2 - textHeight / 2;
+        std::vector<HWND> row{col.labels[b].GetSafeHwnd()};
+        if (b == 1) row = {col.labels[1].GetSafeHwnd(), col.value.GetSafeHwnd(), col.unit.GetSafeHwnd()};
+        for (HWND label : row) {
+            RECT r{};
+            if (!label || !GetWindowRect(label, &r)) continue;
+            MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+            // Clear of the box too: at small scales the box is the wider.
+            const int left = label == row.front() ? std::max<int>(r.left, box.right + textHeight / 3) : r.left;
+            MoveWindow(label, left, top, r.right - left, r.bottom - r.top, FALSE);
+        }
+    }
+}
+
+void FanDlg::ShowTemperatureUnit()
+{
+    if (!Host()) return;
+    const bool fahrenheit = Host()->IsFahrenheit();
+    const std::wstring xLabel = fahrenheit ? ReadSkinText(kTextSection, L"AxisXLabelF", L"Temperature, (F')")
+                                           : ReadSkinText(kTextSection, L"AxisXLabel", L"Temperature, (C')");
+    for (Column& col : columns_) {
+        for (CPolycurveCtrl* editor : {&col.percent, &col.rpm}) {
+            editor->SetFahrenheit(fahrenheit);
+            editor->SetAxisLabel(0, xLabel.c_str());
+        }
     }
 }
 
@@ -429,7 +486,9 @@ void FanDlg::ApplyColumn(int c)
 void FanDlg::ApplyAndSaveProfile()
 {
     ApplyFanSettings();
-    if (Host()) Host()->SaveProfile(Host()->CurrentProfile());
+    if (!Host()) return;
+    Host()->SaveProfile(Host()->CurrentProfile());
+    saveNotice_.TellFrom(*Host());
 }
 
 int FanDlg::EvaluatePanelCurve(int gpu, int fanId, int temperatureC)

@@ -9,6 +9,7 @@
 #include "button_ctrl.h"
 #include "fan_card_win.h"
 #include "panel_page.h"
+#include "save_notice.h"
 #include "polycurve_ctrl.h"
 #include "slider_control2.h"
 #include "transparent_static2.h"
@@ -31,6 +32,9 @@ public:
     // The panel curve's hysteresis and spin-down delay sliders.
     static constexpr int kHysteresisSlider[3] = {12443, 12444, 12445};
     static constexpr int kDelaySlider[3] = {12446, 12447, 12452};
+    // "Fan 1" ... "Fan 3" over each column; the save notice of the page.
+    static constexpr int kHeading[3] = {12525, 12526, 12527};
+    static constexpr int kSaveNotice = 12524;
 
     FanDlg() = default;
 
@@ -51,6 +55,7 @@ public:
 
     void OnGpuChanged() override { RefreshFanPage(true); }
     void OnBusyEnded() override { RefreshFanPage(false); }
+    void OnTemperatureUnitChanged() override { ShowTemperatureUnit(); }
 
 protected:
     bool OnInitDialog() override;
@@ -66,11 +71,13 @@ private:
     static constexpr const wchar_t* kTextSection = L"FanControl";
     static constexpr COLORREF kLabelColour = RGB(0xEC, 0xEE, 0xF2);
     static constexpr COLORREF kMutedColour = RGB(0x8B, 0x93, 0xA1);
+    static constexpr COLORREF kHeadingColour = RGB(0xE3, 0x26, 0x2E);
     // A control to its item rectangle r in the column that starts at origin.
     static void MoveControl(HWND control, RECT r, POINT origin);
 
     struct Column {
         HWND modeButtons[3] = {};   // standard check boxes, children of the page
+        CTransparentStatic2 heading;
         CTransparentStatic2 labels[3];
         CTransparentStatic2 unit;
         CTransparentStatic2 value;
@@ -105,6 +112,11 @@ private:
     void ShowHoldValues(int c);
     bool OnHoldScroll(int id, int code);
     void LayOut(int columns);
+    // Each mode label's text centred on its check box's middle, whatever the
+    // scale (the box keeps the system's size, the text follows the scale).
+    void AlignLabelsWithBoxes(Column& col);
+    // The curve editors' temperature axis in the panel's unit.
+    void ShowTemperatureUnit();
     void ReadCards();
     void SetUpEditors(int c);
     void ShowColumn(int c, bool show);
@@ -118,6 +130,8 @@ private:
     void ApplyColumn(int c);
     // A real edit of the user: save, read back, apply, save the profile.
     void ApplyAndSaveProfile();
+
+    CSaveNotice saveNotice_;
     // Stored point i of column c of gpu, or its stand-in; clamped.
     skin::CurvePercent ReadCurvePoint(int gpu, int c, const fanpage::FanCard& card, int i, bool useStored);
     // The column whose control lies under a page point, and what it is.

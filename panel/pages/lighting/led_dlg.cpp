@@ -3,6 +3,7 @@
 
 #include "app_settings.h"
 #include "controller.h"
+#include "firmware_images.h"
 #include "lighting_modes.h"
 #include "settings_store.h"
 #include "skin_files.h"
@@ -70,11 +71,18 @@ void LedDlg::Refresh()
     syncOnOff_.SetChecked(Settings()[lighting::kLedARGBSync] != 0);
     autoArgb_.SetChecked(Settings()[lighting::kLedAutoARGB] != 0);
 
-    firmware_.Show(SW_HIDE);
-    // A card without a controller shows no code, not the last card's.
+    // The button is the way to the updater: offered only when the updater
+    // itself would enable its Start for this controller.
+    firmware_.Show(halvex::SelectImage(caps_.code, false, 0).startEnabled ? SW_SHOWNA : SW_HIDE);
+    // A card without a controller shows no code, not the last card's, and
+    // says so instead of leaving a lone "Off".
+    const bool present = CurrentIs(Capability::AnyController);
     wchar_t code[16] = {};
-    if (CurrentIs(Capability::AnyController)) swprintf(code, 16, L"%d", caps_.code);
+    if (present) swprintf(code, 16, L"%d", caps_.code);
     version_.SetText(code);
+    versionCaption_.Show(present ? SW_SHOWNA : SW_HIDE);
+    version_.Show(present ? SW_SHOWNA : SW_HIDE);
+    noController_.Show(present ? SW_HIDE : SW_SHOWNA);
     const int button = ButtonOfMode(int(Settings()[lighting::kLedMode]));
     checkedButton_ = button != 0 && Settings()[lighting::kLedMode] != 0 ? button : kButtonGpuTemp;
     UpdateLayout();

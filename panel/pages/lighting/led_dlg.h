@@ -118,7 +118,7 @@ private:
     CButtonCtrl modeButtons_[14];
     CButtonCtrl autoArgb_, firmware_, reset_, apply_;
     CCButton syncOnOff_, powerOnDefault_;
-    CTransparentStatic2 syncCaption_, powerOnDefaultCaption_, version_, versionCaption_, notice_;
+    CTransparentStatic2 syncCaption_, powerOnDefaultCaption_, version_, versionCaption_, notice_, noController_;
     CSliderControl2 parameterSliders_[ledpage::kParameterSliderCount];
     CTransparentStatic2 parameterCaptions_[ledpage::kParameterSliderCount];
     CSliderControl2 colourSliders_[ledpage::kColourSliderCount];

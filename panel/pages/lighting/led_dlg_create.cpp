@@ -107,6 +107,10 @@ void LedDlg::CreateControls()
                             kVersionColour);
     notice_.CreateFromSkin(L"", 0, hwnd_, kTextNotice, nullptr, kLayout, L"TextStaticNotice", label, s,
                            kNoticeColour);
+    noController_.CreateFromSkin(Text(L"NoController", L"No lighting controller was found on this card").c_str(), 0,
+                                 hwnd_, kTextNoController, nullptr, kLayout, L"TextStaticNoController", label, s,
+                                 kValueColour);
+    noController_.Show(SW_HIDE);
 
     firmware_.CreateFromSkin(Text(L"FWUpgrade", L"F/W upgrade available").c_str(), hwnd_, kButtonFirmware, nullptr,
                              kLayout, L"ButtonFWUpgrade", nullptr, modeFont_.Get(), s, CCButton::kPlain);

@@ -44,6 +44,8 @@ constexpr int kColourWheel = 12560;
 constexpr int kSeparator = 12541;
 // Refusals and notices of the page (a save to flash that could not start).
 constexpr int kTextNotice = 12561;
+// "No lighting controller was found on this card", in place of the modes.
+constexpr int kTextNoController = 12522;
 
 // Temperature markers A-C and the swatches.
 constexpr int kFirstMarker = 12562, kLastMarker = 12564;

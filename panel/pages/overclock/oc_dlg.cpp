@@ -139,6 +139,7 @@ void OCDlg::CreateControls()
                                buttonFont_.Get(), s, CCButton::kPlain);
     guardNotice_.Show(SW_HIDE);
     applyAgain_.Show(SW_HIDE);
+    saveNotice_.Create(hwnd_, kSaveNotice, kLayoutSection, L"TextStaticSaveNotice", text, s);
 }
 
 void OCDlg::ShowGuardNotice()
@@ -241,6 +242,8 @@ void OCDlg::OnBusyEnded()
 {
     RefreshOverclockPage();
     if (curveDlg_.IsOpen()) curveDlg_.ReloadFromCard();
+    if (saveNoticeDue_ && Host()) saveNotice_.TellLaterFrom(*Host());
+    saveNoticeDue_ = false;
 }
 
 void OCDlg::OpenCurveEditor()
@@ -314,7 +317,12 @@ void OCDlg::Save(bool offerTrial)
     }
     // With clock-offset workers running, the end of the busy period saves the
     // profile once they have written; a snapshot now would miss their offsets.
-    if (Apply() == 0) Host()->SaveProfile(Host()->CurrentProfile());
+    if (Apply() == 0) {
+        Host()->SaveProfile(Host()->CurrentProfile());
+        saveNotice_.TellFrom(*Host());
+    } else {
+        saveNoticeDue_ = true;
+    }
     if (trial && !SameSettings(before, state_)) {
         trialCurve_.clear();
         trialBefore_ = before;

@@ -9,6 +9,7 @@
 #include "curve_dlg.h"
 #include "oc_model.h"
 #include "panel_page.h"
+#include "save_notice.h"
 #include "slider_control2.h"
 #include "tooltip.h"
 #include "transparent_static2.h"
@@ -30,6 +31,7 @@ public:
     // Offsets held back after an unclean end: the notice and "Apply again".
     static constexpr int kGuardNotice = 12413;
     static constexpr int kApplyAgain = 12414;
+    static constexpr int kSaveNotice = 12523;   // "Saved to profile N" after Save
 
     OCDlg() = default;
 
@@ -96,6 +98,8 @@ private:
     bool tooltipRelay_ = true;
     CTransparentStatic2 guardNotice_;
     CButtonCtrl applyAgain_;
+    CSaveNotice saveNotice_;
+    bool saveNoticeDue_ = false;   // a Save whose profile is written at the busy period's end
     TrialBox trialBox_;
     ocpage::PageState trialBefore_;
     int trialGpu_ = -1;

@@ -137,9 +137,17 @@ void SettingDlg::OnWarnBoxClicked(int id)
 // Writes the chosen window width and font offset into the layout file and
 // starts the panel again with "/R": the new copy closes this one. When the
 // layout file cannot be written (a folder the user may not write), a
-// restart would change nothing, so the panel stays as it is.
+// restart would change nothing, so the panel stays as it is. The user is
+// told first (a window that vanishes looks like a crash) and may keep the
+// panel as it is; after the restart he is back on this page.
 void SettingDlg::OnApplySize()
 {
+    const HWND owner = Host() ? Host()->MainWindow() : hwnd_;
+    if (MessageBoxW(owner,
+                    L"Kestrovan starts again to take the new window size.\n"
+                    L"It comes back on this page in a moment.",
+                    L"Window size - Kestrovan", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return;
     const SkinPaths& paths = GetSkinPaths();
     const std::wstring shrink =
         std::to_wstring(setting::ShrinkFromSliderPosition(sizeSlider_.GetPos()));
@@ -149,6 +157,7 @@ void SettingDlg::OnApplySize()
         || !WritePrivateProfileStringW(L"DIALOG", L"Offset", offset.c_str(),
                                        paths.layoutFile.c_str()))
         return;
+    if (Host()) Host()->PrepareRestart();
     const std::wstring exe = RunningExecutablePath();
     ShellExecuteW(nullptr, L"open", exe.c_str(), L"/R", paths.uiFolder.c_str(), SW_SHOWNORMAL);
 }
