@@ -27,7 +27,7 @@ public:
     static constexpr int kLinked = 12418;
     static constexpr int kPrioritize = 12419;
     static constexpr int kScan = 12420;
-    static constexpr int kCurve = 12421;             // opens the curve editor (VF curve cards)
+    static constexpr int kCurve = 12528;             // opens the curve editor (VF curve cards)
     // Offsets held back after an unclean end: the notice and "Apply again".
     static constexpr int kGuardNotice = 12413;
     static constexpr int kApplyAgain = 12414;
