@@ -109,15 +109,26 @@ tray_click 1
 panel_wait_page 12322
 check "tray click shows the window" "$(main_visible)" yes
 tray_click 3
-sleep 1
-screenshot "$shots/tray_menu.png"
 # The menu opens at the pointer; Quit is its last item, just above its
-# bottom edge, whatever items stand above it.
+# bottom edge, whatever items stand above it. A loaded machine opens it
+# late: wait until the point just inside it is over a window of its own.
+# A menu is a window without a name whose top left corner is at the pointer.
 eval "$(xdotool getmouselocation --shell)"
-xdotool mousemove $((X + 20)) $((Y + 10))
-sleep 0.3
-eval "$(xdotool getmouselocation --shell)"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+menu_x=$((X + 20)) menu_y=$((Y + 10)) click_x=$X click_y=$Y
+is_menu() {
+  [ -z "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  [ "$X" -le "$menu_x" ] && [ "$Y" -le "$menu_y" ] && [ "$X" -ge $((click_x - 20)) ] && [ "$Y" -ge $((click_y - 20)) ] &&
+    [ "$HEIGHT" -ge 40 ]
+}
+for i in $(seq 100); do
+  xdotool mousemove "$menu_x" "$menu_y"
+  eval "$(xdotool getmouselocation --shell)"
+  is_menu && break
+  sleep 0.1
+done
+[ "$i" -lt 100 ] || { screenshot "$shots/tray_menu_missing.png"; fail "the tray menu did not open"; }
+screenshot "$shots/tray_menu.png"
 xdotool mousemove $((X + 20)) $((Y + HEIGHT - 10))
 sleep 0.5
 xdotool click 1
