@@ -1,10 +1,15 @@
 #include "polycurve2_ctrl_win.h"
 
 #include "curve_texts.h"
+#include "gdi_draw.h"
 
 #include <vector>
 
 namespace {
+
+using skin::Line;
+using skin::TextAt;
+using skin::TextSize;
 
 const COLORREF kBackground = RGB(0, 0, 0);
 const COLORREF kGrid = RGB(64, 64, 64);
@@ -16,24 +21,6 @@ const COLORREF kScannedCurve = RGB(192, 15, 41);
 constexpr int kTickPixels = 3;
 constexpr int kSquarePixels = 4;
 constexpr size_t kMaxLabelChars = 259;
-
-void Line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
-SIZE TextSize(HDC dc, const std::wstring& text)
-{
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size;
-}
-
-void TextAt(HDC dc, int x, int y, const std::wstring& text)
-{
-    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
 
 } // namespace
 

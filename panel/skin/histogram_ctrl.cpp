@@ -1,18 +1,15 @@
 #include "histogram_ctrl.h"
 
+#include "gdi_draw.h"
 #include "skin_files.h"
 
 namespace {
 
+using skin::Line;
+
 skin::Rect ToRect(const RECT& r)
 {
     return skin::Rect{r.left, r.top, r.right, r.bottom};
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
 }
 
 } // namespace

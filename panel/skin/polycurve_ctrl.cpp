@@ -1,20 +1,17 @@
 #include "polycurve_ctrl.h"
 
+#include "gdi_draw.h"
 #include "skin_fonts.h"
 
 #include <vector>
 
 namespace {
 
+using skin::Line;
+
 skin::Rect ToRect(const RECT& r)
 {
     return skin::Rect{r.left, r.top, r.right, r.bottom};
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
 }
 
 void Text(HDC dc, const std::wstring& text, RECT box, UINT format)

@@ -1,5 +1,6 @@
 #include "curve_view.h"
 
+#include "gdi_draw.h"
 #include "skin_fonts.h"
 #include "skin_values.h"
 
@@ -10,6 +11,10 @@
 using namespace vfcurve;
 
 namespace {
+
+using skin::Line;
+using skin::TextAt;
+using skin::TextSize;
 
 // The panel's colours: dark ground, muted lines, the skin's red for what
 // the user edits.
@@ -23,24 +28,6 @@ const COLORREF kSelection = RGB(0xFF, 0xFF, 0xFF);
 const COLORREF kRunning = RGB(0x2E, 0xD0, 0x6E);
 
 constexpr int kVoltageLabels = 8;
-
-void Line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
-SIZE TextSize(HDC dc, const std::wstring& text)
-{
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size;
-}
-
-void TextAt(HDC dc, int x, int y, const std::wstring& text)
-{
-    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
 
 std::wstring Format(const wchar_t* format, int a, int b = 0, int c = 0, int d = 0)
 {
