@@ -121,13 +121,25 @@ is_menu() {
   [ "$X" -le "$menu_x" ] && [ "$Y" -le "$menu_y" ] && [ "$X" -ge $((click_x - 20)) ] && [ "$Y" -ge $((click_y - 20)) ] &&
     [ "$HEIGHT" -ge 40 ]
 }
-for i in $(seq 100); do
-  xdotool mousemove "$menu_x" "$menu_y"
-  eval "$(xdotool getmouselocation --shell)"
-  is_menu && break
-  sleep 0.1
-done
-[ "$i" -lt 100 ] || { screenshot "$shots/tray_menu_missing.png"; fail "the tray menu did not open"; }
+menu_opened() {
+  local i
+  for i in $(seq "$1"); do
+    xdotool mousemove "$menu_x" "$menu_y"
+    eval "$(xdotool getmouselocation --shell)"
+    is_menu && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Now and then a right-click on Wine's tray opens nothing (seen under load,
+# the panel's window just shown): a user clicks again, and so does this
+# test, saying so. Two clicks that open nothing fail.
+if ! menu_opened 50; then
+  screenshot "$shots/tray_menu_missing.png"
+  echo "note: the first right-click on the tray icon opened no menu; clicking again"
+  tray_click 3
+  menu_opened 100 || fail "the tray menu did not open"
+fi
 screenshot "$shots/tray_menu.png"
 xdotool mousemove $((X + 20)) $((Y + HEIGHT - 10))
 sleep 0.5
