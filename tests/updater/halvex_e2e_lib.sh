@@ -53,8 +53,15 @@ controls() { probe controls "${1:-$DIALOG}"; }
 
 control()
 {
-  local line
-  line=$(controls | grep "^$1|" | head -n 1)
+  local line listing i
+  # An empty listing is a probe that found no dialog: on a loaded machine
+  # that can be a moment's miss, so it looks again before answering.
+  for i in $(seq 10); do
+    listing=$(controls)
+    [ -n "$listing" ] && break
+    sleep 0.25
+  done
+  line=$(printf '%s\n' "$listing" | grep "^$1|" | head -n 1 || true)
   if [ -n "${2:-}" ]; then printf '%s\n' "$line" | cut -d'|' -f"$2"-; else printf '%s\n' "$line"; fi
 }
 
