@@ -53,7 +53,23 @@ panel_exe_under_test()
   echo "$exe"
 }
 
-vgpu() { "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null | tr -d '\r'; }
+vgpu()
+{
+  # A reading is asked again when it comes back empty: under load a Wine
+  # start now and then fails without a word, and an empty answer would
+  # read as a value (or break the arithmetic on it).
+  if [ "${1:-}" = get ]; then
+    local out i
+    for i in 1 2 3; do
+      out=$("$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null | tr -d '\r')
+      [ -n "$out" ] && break
+      sleep 0.2
+    done
+    [ -z "$out" ] || printf '%s\n' "$out"
+    return 0
+  fi
+  "$WINE64" "$SUITE_OUT/sim/vgpuctl.exe" "$@" 2>/dev/null | tr -d '\r'
+}
 
 panel_start()
 {
